@@ -1,0 +1,61 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/interactive.h"
+#include "config/config_file.h"
+#include "disk/disk_parameters.h"
+#include "disk/formats.h"
+#include "pc/pc.h"
+#include "screen/devices.h"
+#include "screen/video.h"
+
+namespace {
+
+constexpr uint16_t COLOR_VIDEO_SEGMENT = 0xB800;
+constexpr uint16_t MONO_VIDEO_SEGMENT = 0xB000;
+
+void memory_message(uint32_t first_measurement_kb) {
+  std::printf("\n\aVantrel requires about 512K of free system memory for correct operation.");
+  std::printf("\nA 640K system with just DOS loaded is recommended.  You require another");
+  std::printf("\n%dK of free RAM to run Vantrel.  This estimate may be off if your RAM",
+              MEMORY_NEEDED_KB - int(first_measurement_kb));
+  std::printf("\nis fragmented.  Try rebooting your computer and running VNTL again.");
+  std::printf("\n\nStoping execution!\n");
+}
+
+}  // namespace
+
+int program_entry(const std::vector<std::string>& arguments) {
+  if (dos_version().major <= 2) {
+    std::printf("\n\aVantrel requires DOS 3.0 or later for correct operation!");
+    std::printf("\n\nStoping exection!\n");
+    return 1;
+  }
+  dos_ignore_break();
+  if (arguments.size() == 1) {
+    // The name is kept as typed; one that does not fit is refused rather
+    // than cut, which would name some other file.
+    if (arguments[0].size() >= CONFIG_FILE_NAME_SIZE) {
+      std::printf("\n\aThe configuration file name may be at most %d characters long!",
+                  CONFIG_FILE_NAME_SIZE - 1);
+      std::printf("\n\nStoping execution!\n");
+      return 1;
+    }
+    std::strcpy(config_file_name, arguments[0].c_str());
+  }
+  const uint32_t first_measurement = free_memory_kb();
+  if (!allocate_track_image() || free_memory_kb() <= MIN_FREE_KB) {
+    memory_message(first_measurement);
+    return 1;
+  }
+  video_memory = pc_address(is_color_display() ? COLOR_VIDEO_SEGMENT : MONO_VIDEO_SEGMENT, 0);
+  save_disk_parameters();
+  tune_disk_parameters(1);
+
+  run_interactive();
+
+  tune_disk_parameters(0);
+  return 0;
+}

@@ -1,0 +1,136 @@
+#include "frontend/platform_options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace frontend {
+
+const char* const USAGE_LINE =
+    "usage: vantrel [-a IMAGE] [-b IMAGE] [-c DIR] [--mono] [--dos-version X.Y]\n"
+    "               [--free-kb N] [--fault SPEC] [--help] [--version] [CONFIG-FILE]\n";
+
+const char* const HELP_TEXT =
+    "Vantrel duplicates 5 1/4-inch DOS diskettes (160K, 180K, 320K, 360K) kept as\n"
+    "raw image files: load a source once, then write as many verified copies as\n"
+    "you like.\n"
+    "\n"
+    "  -a IMAGE, -b IMAGE  put a diskette image in drive A: or B:\n"
+    "                      - an existing raw image of 160K, 180K, 320K, 360K (or\n"
+    "                        720K, 1.2M, 1.44M, which Vantrel recognises and refuses)\n"
+    "                      - a path that does not exist is a blank, unformatted\n"
+    "                        diskette; its file appears when it is first written\n"
+    "                      - IMAGE:ro, or a file you cannot write, is write-protected\n"
+    "                      - a numbered pattern such as 'copies/copy-%02d.img' is an\n"
+    "                        autoloader: each finished copy moves on to the next\n"
+    "                        numbered blank\n"
+    "  -c DIR              the directory that is drive C: (default: the current one);\n"
+    "                      the configuration file VNTL.CNF is looked for there\n"
+    "  --mono              a monochrome display adapter instead of a colour one\n"
+    "  --dos-version X.Y   the DOS version the program sees (default 3.30)\n"
+    "  --free-kb N         free memory at start, in KB (default 560)\n"
+    "  --fault SPEC        make a diskette fail, for trying out error handling:\n"
+    "                        DRIVE:CYLINDER:HEAD[:SECTOR]:OPERATION[:STATUS[:COUNT]]\n"
+    "                      DRIVE a or b; OPERATION read, write, verify, format or any;\n"
+    "                      STATUS a BIOS status in hex (default 10, CRC error);\n"
+    "                      COUNT how many times it fails (default: always).\n"
+    "                      Example: --fault a:12:1:read  --fault b:0:0:write:03:3\n"
+    "  --help, --version   this text; the version\n"
+    "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF\n"
+    "\n"
+    "While Vantrel runs, F12 changes or ejects the diskette in a drive; F1 gives\n"
+    "help everywhere.\n";
+
+namespace {
+
+bool parse_int(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+// "3.30", "3.3" (also 3.30) or "2.11": DOS reports the minor version in hundredths.
+bool parse_dos_version(const std::string& text, uint8_t& major, uint8_t& minor) {
+  const size_t dot = text.find('.');
+  int a = 0, b = 0;
+  if (dot == std::string::npos) {
+    if (!parse_int(text, a)) return false;
+  } else {
+    const std::string fraction = text.substr(dot + 1);
+    if (fraction.empty() || fraction.size() > 2 || !parse_int(text.substr(0, dot), a) ||
+        !parse_int(fraction, b))
+      return false;
+    if (fraction.size() == 1) b *= 10;
+  }
+  if (a < 0 || a > 255 || b < 0 || b > 99) return false;
+  major = uint8_t(a);
+  minor = uint8_t(b);
+  return true;
+}
+
+}  // namespace
+
+std::optional<PlatformOptions> parse_platform_options(const std::vector<std::string>& args,
+                                                      std::string& error) {
+  PlatformOptions o;
+  bool options_ended = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_ended || a.empty() || a[0] != '-' || a == "-") {
+      o.program_arguments.push_back(a);
+      continue;
+    }
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--") {
+      options_ended = true;
+    } else if (a == "-a" || a == "-b") {
+      if (!value(v)) return std::nullopt;
+      o.drive_image[a == "-a" ? 0 : 1] = v;
+    } else if (a == "-c") {
+      if (!value(v)) return std::nullopt;
+      std::error_code ec;
+      if (!std::filesystem::is_directory(v, ec)) {
+        error = "-c " + v + ": no such directory";
+        return std::nullopt;
+      }
+      o.machine.c_root = v;
+    } else if (a == "--mono") {
+      o.machine.monochrome = true;
+    } else if (a == "--dos-version") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_dos_version(v, o.machine.dos_major, o.machine.dos_minor)) {
+        error = "--dos-version " + v + ": expected a version such as 3.30";
+        return std::nullopt;
+      }
+    } else if (a == "--free-kb") {
+      if (!value(v)) return std::nullopt;
+      int kb = 0;
+      if (!parse_int(v, kb) || kb < 0 || kb > pc::MAX_FREE_KB) {
+        error = "--free-kb " + v + ": expected a number from 0 to " +
+                std::to_string(pc::MAX_FREE_KB);
+        return std::nullopt;
+      }
+      o.machine.free_paragraphs = pc::paragraphs_for_kb(kb);
+    } else if (a == "--fault") {
+      if (!value(v)) return std::nullopt;
+      o.faults.push_back(v);
+    } else if (a == "--help" || a == "-h") {
+      o.show_help = true;
+    } else if (a == "--version") {
+      o.show_version = true;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace frontend

@@ -1,0 +1,82 @@
+// The frontend for a person at a terminal, on ncursesw.
+//
+// It shows the displayed page of video memory (code page 437 as Unicode, the
+// CGA's colours, or a monochrome display's intensities), the hardware cursor
+// with its shape, and a status line on a 26th row when there is one. Output
+// is diffed cell by cell and sent at most about 60 times a second while the
+// program draws, and always before it waits for a key. Keys are decoded into
+// BIOS key codes. The terminal is given back on every way out: quit, error
+// and the signals that end a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/key_decoder.h"
+#include "pc/frontend.h"
+
+typedef struct screen SCREEN;
+
+namespace frontend {
+
+class TerminalFrontend : public pc::Frontend {
+ public:
+  // Output to `out`, input from `in`; both normally the controlling terminal.
+  explicit TerminalFrontend(std::FILE* out = stdout, std::FILE* in = stdin);
+  ~TerminalFrontend() override;
+
+  pc::Clock::Mode clock_mode() const override { return pc::Clock::Mode::RealTime; }
+  void attach(pc::Machine& machine) override { machine_ = &machine; }
+  void on_activity() override;
+  void wait_for_key() override;
+  void poll_keys() override;
+  void speaker(unsigned frequency_hz) override;
+  void shutdown() override;
+
+  // Draw what changed now (also used by the output benchmark).
+  void flush();
+  bool started() const { return screen_ != nullptr; }
+
+ private:
+  struct Cell {
+    uint8_t character = 0, attribute = 0;
+    bool valid = false;
+    bool operator==(const Cell&) const = default;
+  };
+
+  void start();
+  void handle_signals();
+  void handle_resize();
+  bool size_ok() const;
+  void draw_too_small();
+  void draw_status_line();
+  short pair_for(uint8_t attribute);
+  unsigned text_attributes(uint8_t attribute) const;
+  void read_input(int timeout_ms);
+  void deliver_keys();
+  void set_cursor_shape(bool block);
+
+  std::FILE* out_;
+  std::FILE* in_;
+  pc::Machine* machine_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  bool stopped_ = false;
+  KeyDecoder decoder_;
+  std::deque<uint16_t> typed_;  // decoded, not yet given to the machine
+  std::vector<Cell> shown_;     // what the terminal shows of the 80 × 25 screen
+  int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
+  std::string shown_status_;
+  bool too_small_shown_ = false;
+  std::map<uint8_t, short> pairs_;
+  int colors_ = 0;
+  std::string cursor_shape_capability_;
+  std::chrono::steady_clock::time_point last_frame_{};
+};
+
+}  // namespace frontend

@@ -1,0 +1,34 @@
+// DOS file names on the host.
+//
+// Drive C: and names without a drive live in one host directory (the root
+// given with -c). "\" and "/" separate folders, each component is matched
+// against what exists without regard to case, and a new file takes the name
+// as written. ".." never climbs above the root, as on DOS. Names on A: and B:
+// are diskettes, not host files, and cannot be opened. Like DOS's APPEND, a
+// file opened for reading that is not found is also looked for, by its bare
+// name, in the append directory (where the help and manual files are installed).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace pc {
+
+class DosFiles {
+ public:
+  DosFiles(std::filesystem::path c_root, std::filesystem::path append_dir);
+
+  // The host path a DOS name refers to, or nothing when it names no host file.
+  std::optional<std::filesystem::path> host_path(std::string_view dos_name) const;
+  // Open like fopen; "r…" modes fall back on the append directory.
+  std::FILE* open(std::string_view dos_name, const char* mode) const;
+  int remove(std::string_view dos_name) const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path append_dir_;
+};
+
+}  // namespace pc

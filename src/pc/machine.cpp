@@ -1,0 +1,111 @@
+#include "pc/machine.h"
+
+#include <cmath>
+
+namespace pc {
+
+namespace {
+
+Machine* current = nullptr;
+
+// Where DOS keeps its copy of the diskette parameter table, and the table
+// itself as DOS 3.3 leaves it for 5¼-inch drives: step rate/head unload,
+// head load, motor-off delay, sector size code, sectors per track, gap,
+// data length, format gap, format fill byte, head settle (ms), motor start.
+constexpr uint16_t DISK_PARAMETER_OFFSET = 0x0522;
+constexpr uint8_t DISK_PARAMETERS[11] = {0xDF, 0x02, 0x25, 0x02, 0x09, 0x2A,
+                                         0xFF, 0x50, 0xF6, 0x0F, 0x08};
+constexpr uint8_t DISK_PARAMETER_VECTOR = 0x1E;
+
+constexpr uint16_t PIT_CHANNEL2 = 0x42;
+constexpr uint16_t PIT_MODE = 0x43;
+constexpr uint16_t SPEAKER_PORT = 0x61;
+constexpr uint16_t DISKETTE_OUTPUT_PORT = 0x3F2;
+constexpr uint8_t SPEAKER_ON = 0x03;  // timer 2 gate and speaker data
+constexpr uint32_t PIT_HZ = 1193180;
+constexpr uint64_t PORT_ACCESS_US = 3;
+
+}  // namespace
+
+uint16_t paragraphs_for_kb(int kb) { return uint16_t(std::ceil(kb * 64.125)); }
+
+Machine::Machine(const MachineOptions& options, Frontend& frontend)
+    : clock(frontend.clock_mode()),
+      video(memory, options.monochrome),
+      arena(options.free_paragraphs),
+      files(options.c_root, options.append_dir),
+      options_(options),
+      frontend_(frontend) {
+  uint8_t* table = memory.at(0, DISK_PARAMETER_OFFSET);
+  for (size_t i = 0; i < sizeof DISK_PARAMETERS; ++i) table[i] = DISK_PARAMETERS[i];
+  uint8_t* vector = memory.at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
+  vector[0] = DISK_PARAMETER_OFFSET & 0xFF;
+  vector[1] = DISK_PARAMETER_OFFSET >> 8;
+  vector[2] = vector[3] = 0;
+  current = this;
+  frontend_.attach(*this);
+}
+
+Machine::~Machine() {
+  if (current == this) current = nullptr;
+}
+
+void Machine::spend(uint64_t us) {
+  clock.spend(us);
+  frontend_.on_activity();
+}
+
+uint8_t Machine::port_in(uint16_t port) {
+  spend(PORT_ACCESS_US);
+  if (port == video.status_port()) return video.status(clock);
+  switch (port) {
+    case SPEAKER_PORT: return port61_;
+    case DISKETTE_OUTPUT_PORT: return diskettes.digital_output();
+    default: return 0xFF;  // nothing answers
+  }
+}
+
+void Machine::port_out(uint16_t port, uint8_t value) {
+  spend(PORT_ACCESS_US);
+  switch (port) {
+    case PIT_MODE:
+      if ((value & 0xC0) == 0x80) timer2_low_next_ = true;  // channel 2 is being programmed
+      break;
+    case PIT_CHANNEL2:
+      if (timer2_low_next_) {
+        timer2_low_ = value;
+      } else {
+        timer2_divisor_ = uint16_t(value << 8 | timer2_low_);
+        if ((port61_ & SPEAKER_ON) == SPEAKER_ON) update_speaker(port61_);
+      }
+      timer2_low_next_ = !timer2_low_next_;
+      break;
+    case SPEAKER_PORT: {
+      const uint8_t old = port61_;
+      port61_ = value;
+      update_speaker(old);
+      break;
+    }
+    case DISKETTE_OUTPUT_PORT:
+      diskettes.set_digital_output(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::update_speaker(uint8_t old_gate) {
+  const bool was_on = (old_gate & SPEAKER_ON) == SPEAKER_ON;
+  const bool on = (port61_ & SPEAKER_ON) == SPEAKER_ON;
+  if (on) {
+    const uint32_t divisor = timer2_divisor_ ? timer2_divisor_ : 0x10000;
+    frontend_.speaker(unsigned(PIT_HZ / divisor));
+  } else if (was_on) {
+    frontend_.speaker(0);
+  }
+}
+
+Machine& machine() { return *current; }
+bool machine_exists() { return current != nullptr; }
+
+}  // namespace pc

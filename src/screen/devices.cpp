@@ -1,0 +1,46 @@
+#include "screen/devices.h"
+
+#include "pc/pc.h"
+
+namespace {
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS count wraps to 0 at midnight
+constexpr uint32_t PIT_HZ = 1193180;
+constexpr uint16_t PIT_MODE_PORT = 0x43;
+constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;
+constexpr uint8_t CHANNEL2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
+constexpr double PARAGRAPHS_PER_KB = 64.125;
+}  // namespace
+
+uint16_t read_key() {
+  const uint16_t key = bios_key_read();
+  return (key & 0xFF) ? uint16_t(key & 0xFF) : key;
+}
+
+int16_t key_available() {
+  uint16_t key = 0;
+  return bios_key_available(&key) ? 1 : 0;
+}
+
+void delay_ticks(uint16_t ticks) {
+  // Counted in whole ticks from the first reading; a count that went back
+  // has passed midnight.
+  const uint32_t start = bios_ticks();
+  for (;;) {
+    const uint32_t now = bios_ticks();
+    const uint32_t elapsed = now >= start ? now - start : now + TICKS_PER_DAY - start;
+    if (elapsed > ticks) return;
+  }
+}
+
+void speaker_tone(uint16_t frequency) {
+  const uint32_t divisor = frequency ? PIT_HZ / frequency : 0;
+  port_out(PIT_MODE_PORT, CHANNEL2_SQUARE_WAVE);
+  port_out(PIT_CHANNEL2_PORT, uint8_t(divisor & 0xFF));
+  port_out(PIT_CHANNEL2_PORT, uint8_t((divisor >> 8) & 0xFF));
+}
+
+uint32_t free_memory_kb() {
+  uint16_t largest = 0;
+  dos_allocate(0xFFFF, &largest);
+  return uint32_t(largest / PARAGRAPHS_PER_KB);
+}

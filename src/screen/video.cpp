@@ -1,0 +1,146 @@
+#include "screen/video.h"
+
+#include "pc/pc.h"
+
+uint8_t* video_memory = nullptr;
+int16_t cursor_visible = 0;
+int16_t cursor_start_line = 0;
+int16_t cursor_end_line = 0;
+
+namespace {
+
+constexpr uint16_t COLOR_SEGMENT = 0xB800;
+constexpr uint16_t MONO_SEGMENT = 0xB000;
+constexpr uint16_t COLOR_STATUS_PORT = 0x3DA;
+constexpr uint16_t MONO_STATUS_PORT = 0x3BA;
+constexpr uint8_t MONO_MODE = 7;
+constexpr uint16_t EQUIPMENT_VIDEO_BITS = 0x30;  // bits 4-5: initial video mode
+constexpr uint8_t STATUS_DISPLAY_DISABLED = 0x01;
+constexpr uint8_t STATUS_VERTICAL_RETRACE = 0x08;
+constexpr uint8_t CURSOR_HIDDEN = 0x20;  // bit 5 of the start line
+constexpr int SCREEN_ROW_BYTES = 160;
+
+// Wait until a cell can be touched without snow: at once on a monochrome
+// adapter or during the vertical retrace, else at the start of the next
+// horizontal retrace. (The PC masks interrupts for the last stretch; nothing
+// interrupts the virtual PC's program between two port reads anyway.)
+void wait_for_retrace(const VideoCursor& video) {
+  if (video.status_port != COLOR_STATUS_PORT) return;
+  uint8_t status = port_in(video.status_port);
+  if (status & STATUS_VERTICAL_RETRACE) return;
+  while (status & STATUS_DISPLAY_DISABLED) {
+    status = port_in(video.status_port);
+    if (status & STATUS_VERTICAL_RETRACE) return;
+  }
+  while (!(port_in(video.status_port) & STATUS_DISPLAY_DISABLED)) {
+  }
+}
+
+Cell read_cell(const VideoCursor& video, uint16_t offset) {
+  wait_for_retrace(video);
+  const uint8_t* p = pc_address(video.segment, offset);
+  return Cell(p[0] | p[1] << 8);
+}
+
+void write_cell(const VideoCursor& video, uint16_t offset, Cell cell) {
+  wait_for_retrace(video);
+  uint8_t* p = pc_address(video.segment, offset);
+  p[0] = uint8_t(cell & 0xFF);
+  p[1] = uint8_t(cell >> 8);
+}
+
+uint16_t cell_offset(const VideoCursor& video, int row, int col) {
+  return uint16_t(video.offset + row * SCREEN_ROW_BYTES + col * 2);
+}
+
+void set_shape(int16_t start_line, int16_t end_line) {
+  cursor_start_line = start_line;
+  cursor_end_line = end_line;
+  bios_video_set_cursor_shape(uint8_t(start_line), uint8_t(end_line));
+}
+
+}  // namespace
+
+void screen_init(VideoCursor& video) {
+  const uint8_t mode = bios_video_get_mode().mode;
+  const uint8_t kind = mode & 0x07;
+  if (kind != 2 && kind != 3 && kind != 7) bios_video_set_mode(2);
+  if ((bios_equipment_list() & EQUIPMENT_VIDEO_BITS) == EQUIPMENT_VIDEO_BITS) {
+    video.segment = MONO_SEGMENT;
+    video.status_port = MONO_STATUS_PORT;
+  } else {
+    video.segment = COLOR_SEGMENT;
+    video.status_port = COLOR_STATUS_PORT;
+  }
+  bios_video_select_page(0);
+  video.offset = 0;
+  video.attribute = 7;
+  video.columns = bios_video_get_mode().columns;
+}
+
+int16_t is_color_display() { return bios_video_get_mode().mode != MONO_MODE; }
+
+void video_goto(int8_t row, int8_t column, VideoCursor& video) {
+  video.offset = uint16_t((row * video.columns + column) * 2);
+}
+
+void video_set_attr(uint16_t attribute, VideoCursor& video) { video.attribute = attribute & 0xFF; }
+
+void video_putc(uint8_t character, VideoCursor& video) {
+  write_cell(video, video.offset, Cell(video.attribute << 8 | character));
+  video.offset = uint16_t(video.offset + 2);
+}
+
+void video_puts(const char* text, VideoCursor& video) {
+  for (; *text; ++text) video_putc(uint8_t(*text), video);
+}
+
+void video_fill(int rows, int cols, Cell cell, VideoCursor& video) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) write_cell(video, cell_offset(video, r, c), cell);
+}
+
+void video_read_rect(int rows, int cols, Cell* buffer, VideoCursor& video) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) *buffer++ = read_cell(video, cell_offset(video, r, c));
+}
+
+void video_write_rect(int rows, int cols, const Cell* buffer, VideoCursor& video) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) write_cell(video, cell_offset(video, r, c), *buffer++);
+}
+
+void cursor_block() {
+  if (bios_video_get_mode().mode == MONO_MODE)
+    set_shape(0, 13);
+  else
+    set_shape(0, 7);
+}
+
+void cursor_underline() {
+  if (bios_video_get_mode().mode == MONO_MODE)
+    set_shape(12, 13);
+  else
+    set_shape(6, 7);
+}
+
+void cursor_show(int16_t visible) {
+  const BiosCursor c = bios_video_get_cursor(0);
+  const uint8_t start = visible ? uint8_t(c.start_line & ~CURSOR_HIDDEN)
+                                : uint8_t(c.start_line | CURSOR_HIDDEN);
+  bios_video_set_cursor_shape(start, c.end_line);
+}
+
+void cursor_set_position(uint8_t row, uint8_t column, uint8_t page) {
+  bios_video_set_cursor_position(page, row, column);
+}
+
+uint8_t cursor_row() { return bios_video_get_cursor(0).row; }
+uint8_t cursor_column() { return bios_video_get_cursor(0).column; }
+
+void reset_video_state() {
+  video_memory = nullptr;
+  cursor_visible = 0;
+  cursor_start_line = 0;
+  cursor_end_line = 0;
+}

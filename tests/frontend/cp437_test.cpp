@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frontend/cp437.h"
+
+using namespace frontend;
+
+TEST(Cp437, EveryCodeHasItsOwnGlyphAndMapsBack) {
+  std::set<char32_t> seen;
+  for (int code = 1; code < 256; ++code) {
+    const char32_t glyph = cp437_to_unicode(uint8_t(code));
+    EXPECT_TRUE(seen.insert(glyph).second) << "code " << code;
+    if (code != 0x20) {
+      EXPECT_EQ(unicode_to_cp437(glyph), code) << "code " << code;
+    }
+  }
+  EXPECT_EQ(cp437_to_unicode(0), U' ');
+}
+
+TEST(Cp437, KnownGlyphs) {
+  struct Case {
+    uint8_t code;
+    const char* utf8;
+  } cases[] = {{0x10, "►"}, {0x11, "◄"}, {0x16, "▬"}, {0xDB, "█"}, {0xCD, "═"},
+               {0xBA, "║"}, {0xC9, "╔"}, {0xCB, "╦"}, {0x82, "é"}, {0xC4, "─"},
+               {0x01, "☺"}, {0x7F, "⌂"}, {0xE1, "ß"}, {'A', "A"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(cp437_to_utf8(reinterpret_cast<const uint8_t*>(&c.code), 1), c.utf8);
+  }
+  EXPECT_FALSE(unicode_to_cp437(U'€'));
+}

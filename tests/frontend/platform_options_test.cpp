@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "frontend/platform_options.h"
+
+using frontend::parse_platform_options;
+
+TEST(PlatformOptions, TakesThePlatformsOptionsAndLeavesTheRest) {
+  std::string error;
+  auto o = parse_platform_options({"-a", "src.img", "my.cnf", "--mono", "-b", "copy-%02d.img",
+                                   "--dos-version", "2.11", "--free-kb", "380", "--fault",
+                                   "a:1:0:read", "-c", ".", "--", "--mono"},
+                                  error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->drive_image[0], "src.img");
+  EXPECT_EQ(o->drive_image[1], "copy-%02d.img");
+  EXPECT_TRUE(o->machine.monochrome);
+  EXPECT_EQ(o->machine.dos_major, 2);
+  EXPECT_EQ(o->machine.dos_minor, 11);
+  EXPECT_EQ(o->machine.free_paragraphs, pc::paragraphs_for_kb(380));
+  EXPECT_EQ(o->faults, std::vector<std::string>{"a:1:0:read"});
+  EXPECT_EQ(o->program_arguments, (std::vector<std::string>{"my.cnf", "--mono"}));
+}
+
+TEST(PlatformOptions, DosVersionsAreReadTheWayDosReportsThem) {
+  struct Case {
+    const char* text;
+    int major, minor;
+  } cases[] = {{"3.30", 3, 30}, {"3.3", 3, 30}, {"2.11", 2, 11}, {"6.22", 6, 22}, {"5", 5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    auto o = parse_platform_options({"--dos-version", c.text}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->machine.dos_major, c.major);
+    EXPECT_EQ(o->machine.dos_minor, c.minor);
+  }
+}
+
+TEST(PlatformOptions, MistakesAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frobnicate"}, {"-a"},           {"--free-kb", "lots"}, {"--free-kb", "9999"},
+      {"--dos-version", "three"}, {"--dos-version", "3.300"}, {"-c", "/no/such/dir"}};
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0]);
+    std::string error;
+    EXPECT_FALSE(parse_platform_options(args, error));
+    EXPECT_FALSE(error.empty());
+  }
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "pc/dos_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DosFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vantrel-dosfiles-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Help");
+    fs::create_directories(root / "installed");
+    std::ofstream(root / "Help" / "VntlHelp.inx") << "index";
+    std::ofstream(root / "installed" / "VNTLMan.TXT") << "manual";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string read_all(std::FILE* f) {
+    std::string s;
+    for (int c; (c = std::fgetc(f)) != EOF;) s += char(c);
+    std::fclose(f);
+    return s;
+  }
+
+  fs::path root;
+};
+
+}  // namespace
+
+TEST_F(DosFilesTest, MapsDriveCAndBareNamesOntoTheRootMatchingCase) {
+  pc::DosFiles files(root, {});
+  for (const char* name : {"C:\\HELP\\VNTLHELP.INX", "help\\vntlhelp.inx", "C:HELP/VNTLHelp.INX",
+                           "C:\\..\\..\\HELP\\VNTLHELP.INX", ".\\Help\\.\\VNTLHelp.INX"}) {
+    SCOPED_TRACE(name);
+    auto path = files.host_path(name);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, root / "Help" / "VntlHelp.inx");
+  }
+  EXPECT_FALSE(files.host_path("A:\\VNTL.CNF"));
+  EXPECT_FALSE(files.host_path("B:VNTLHELP.INX"));
+  EXPECT_FALSE(files.host_path("C:\\"));
+}
+
+TEST_F(DosFilesTest, NewFilesTakeTheNameAsWritten) {
+  pc::DosFiles files(root, {});
+  std::FILE* f = files.open("C:\\HELP\\New.Cnf", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(fs::exists(root / "Help" / "New.Cnf"));
+  EXPECT_EQ(files.open("C:\\NOSUCHDIR\\X.CNF", "wb"), nullptr);
+  EXPECT_EQ(files.remove("help\\NEW.CNF"), 0);
+  EXPECT_FALSE(fs::exists(root / "Help" / "New.Cnf"));
+}
+
+TEST_F(DosFilesTest, ReadsFallBackOnTheAppendDirectoryByBareName) {
+  pc::DosFiles files(root, root / "installed");
+  std::FILE* f = files.open("C:\\NOWHERE\\vntlman.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(read_all(f), "manual");
+  std::FILE* written = files.open("VNTLMAN.TXT", "wb");  // writes go to the root
+  ASSERT_NE(written, nullptr);
+  std::fclose(written);
+  EXPECT_TRUE(fs::exists(root / "VNTLMAN.TXT"));
+  EXPECT_EQ(files.open("A:VNTLMAN.TXT", "rb"), nullptr);  // diskettes are not appended
+}
