@@ -3,6 +3,7 @@
 #include <set>
 
 #include "frontend/cp437.h"
+#include "pc/cp437.h"
 
 using namespace frontend;
 
@@ -30,4 +31,10 @@ TEST(Cp437, KnownGlyphs) {
     EXPECT_EQ(cp437_to_utf8(reinterpret_cast<const uint8_t*>(&c.code), 1), c.utf8);
   }
   EXPECT_FALSE(unicode_to_cp437(U'€'));
+}
+
+TEST(Cp437, LiteralsAreStoredAsCodePage437Bytes) {
+  EXPECT_STREQ("► Reading Disk ◄"_cp437, "\x10 Reading Disk \x11");
+  EXPECT_STREQ("╔╗╚╝═║"_cp437, "\xC9\xBB\xC8\xBC\xCD\xBA");
+  EXPECT_STREQ("plain"_cp437, "plain");
 }

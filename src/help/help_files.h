@@ -1,0 +1,42 @@
+// The help and manual files: an index file (25 records of location and byte
+// offset) and a text file per pair, looked for in the configured help path.
+// A text starts at its offset and ends at the next '#'; 1Eh and 1Fh switch
+// the text and background colours, carriage returns are ignored.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/window.h"
+
+constexpr int HELP_INDEX_FILE_SIZE = 150;
+constexpr int HELP_INDEX_ENTRIES = 25;
+constexpr uint8_t TOGGLE_FOREGROUND = 0x1E;
+constexpr uint8_t TOGGLE_BACKGROUND = 0x1F;
+constexpr char PAGE_END = '#';
+// The help path (60 characters), a separator, an 8.3 name and the NUL.
+constexpr int HELP_FILE_NAME_SIZE = 80;
+
+struct HelpIndexEntry {
+  int16_t location;
+  uint32_t offset;
+};
+
+struct HelpIndex {
+  HelpIndexEntry entries[HELP_INDEX_ENTRIES];
+};
+
+extern HelpIndex help_index;    // from "VNTLHelp.INX"
+extern HelpIndex manual_index;  // from "VNTLMan.INX"
+
+// 1 when the index was read, 0 when not (the index is then cleared).
+int16_t load_help_index();
+int16_t load_manual_index();
+// The live help path, a "\" unless it is empty or ends in "\" or ":", and
+// `file_name`.
+void build_help_file_name(const char* file_name, char (&full_name)[HELP_FILE_NAME_SIZE]);
+// Write one location's text, or the matching error text, into the window's
+// content at its cursor.
+void show_help_page(int16_t location, Window& window);
+void show_manual_page(int16_t location, Window& window);
+
+void reset_help_files_state();
