@@ -26,6 +26,25 @@ std::filesystem::path installed_data_directory() {
   return {};
 }
 
+// Puts the images named with -a and -b into the drives and arms the faults.
+// false, after saying why on standard error, when an image is refused.
+bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions& options) {
+  for (uint8_t drive = 0; drive < pc::DisketteSystem::DRIVES; ++drive) {
+    if (!options.drive_image[drive]) continue;
+    std::string error;
+    if (!diskettes.insert(drive, *options.drive_image[drive], error)) {
+      std::fprintf(stderr, "vantrel: drive %c: %s\n", 'A' + drive, error.c_str());
+      return false;
+    }
+  }
+  for (const std::string& text : options.faults) {
+    pc::DiskFault fault;
+    std::string error;
+    if (pc::parse_disk_fault(text, fault, error)) diskettes.add_fault(fault);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +67,7 @@ int main(int argc, char** argv) {
   frontend::TerminalFrontend terminal;
   try {
     pc::Machine machine(options->machine, terminal);
+    if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
     const int status = program_entry(options->program_arguments);
     terminal.shutdown();
     return status;

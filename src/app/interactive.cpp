@@ -1,34 +1,44 @@
 #include "app/interactive.h"
 
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "app/main_loop.h"
+#include "app/title_screen.h"
+#include "config/config_file.h"
+#include "config/config_record.h"
+#include "menus/menu.h"
+#include "pc/pc.h"
+#include "screen/window.h"
 
-// For now a framed page that waits for a key.
+uint8_t start_cursor_row = 0;
+uint8_t start_cursor_column = 0;
+
 void run_interactive() {
-  VideoCursor video{};
-  screen_init(video);
-  const uint16_t frame = 0x1B00, text = 0x1E00;
-  video_goto(0, 0, video);
-  video_fill(25, 80, Cell(text | ' '), video);
-  video_goto(0, 0, video);
-  video_fill(1, 80, Cell(frame | 0xCD), video);
-  video_goto(24, 0, video);
-  video_fill(1, 80, Cell(frame | 0xCD), video);
-  video_goto(1, 0, video);
-  video_fill(23, 1, Cell(frame | 0xBA), video);
-  video_goto(1, 79, video);
-  video_fill(23, 1, Cell(frame | 0xBA), video);
-  video_goto(0, 0, video);
-  video_fill(1, 1, Cell(frame | 0xC9), video);
-  video_goto(0, 79, video);
-  video_fill(1, 1, Cell(frame | 0xBB), video);
-  video_goto(24, 0, video);
-  video_fill(1, 1, Cell(frame | 0xC8), video);
-  video_goto(24, 79, video);
-  video_fill(1, 1, Cell(frame | 0xBC), video);
-  video_goto(12, 28, video);
-  video_set_attr(text >> 8, video);
-  video_puts("\x10 Vantrel \x11  Press any key.", video);
-  cursor_set_position(12, 54, 0);
-  read_key();
+  menu_build();
+  set_default_config();
+  start_cursor_column = cursor_column();
+  start_cursor_row = cursor_row();
+  load_config_at_startup();
+  dos_ignore_break();
+  VideoCursor screen{};  // only the mode and page it sets matter
+  screen_init(screen);
+
+  // The backdrop keeps the DOS screen in its saved background.
+  Window backdrop;
+  window_define(backdrop, OPEN_AT_ONCE, 0, 0, 24, 79,
+                color_attr(live_config.main_background, live_config.main_text_color), BLANK_FRAME,
+                color_attr(live_config.main_background, live_config.border_text_color));
+  window_open(backdrop);
+  show_title_screen();
+  main_loop();
+  show_title_screen();
+  window_close(backdrop);
+  window_release(backdrop);
+
+  cursor_set_position(start_cursor_row, start_cursor_column, 0);
+  cursor_visible = 1;
+  cursor_show(1);
+}
+
+void reset_interactive_state() {
+  start_cursor_row = 0;
+  start_cursor_column = 0;
 }

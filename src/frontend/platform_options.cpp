@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "pc/disk_fault.h"
+
 namespace frontend {
 
 const char* const USAGE_LINE =
@@ -30,10 +32,13 @@ const char* const HELP_TEXT =
     "  --free-kb N         free memory at start, in KB (default 560)\n"
     "  --fault SPEC        make a diskette fail, for trying out error handling:\n"
     "                        DRIVE:CYLINDER:HEAD[:SECTOR]:OPERATION[:STATUS[:COUNT]]\n"
-    "                      DRIVE a or b; OPERATION read, write, verify, format or any;\n"
-    "                      STATUS a BIOS status in hex (default 10, CRC error);\n"
-    "                      COUNT how many times it fails (default: always).\n"
-    "                      Example: --fault a:12:1:read  --fault b:0:0:write:03:3\n"
+    "                      DRIVE a or b; CYLINDER 0-79; HEAD 0 or 1; SECTOR 1-255\n"
+    "                      (default: the whole track); OPERATION read, write,\n"
+    "                      verify, format or any; STATUS a BIOS status in hex\n"
+    "                      (default 10, CRC error; 03 write-protected, 04 sector\n"
+    "                      not found, 80 not ready); COUNT how many calls fail\n"
+    "                      (default: all). May be given more than once.\n"
+    "                      Example: --fault a:12:1:read  --fault b:0:0:3:write:03:3\n"
     "  --help, --version   this text; the version\n"
     "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF\n"
     "\n"
@@ -120,6 +125,12 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
       o.machine.free_paragraphs = pc::paragraphs_for_kb(kb);
     } else if (a == "--fault") {
       if (!value(v)) return std::nullopt;
+      pc::DiskFault fault;
+      std::string reason;
+      if (!pc::parse_disk_fault(v, fault, reason)) {
+        error = "--fault " + v + ": " + reason;
+        return std::nullopt;
+      }
       o.faults.push_back(v);
     } else if (a == "--help" || a == "-h") {
       o.show_help = true;

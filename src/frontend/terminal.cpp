@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/cp437.h"
@@ -29,6 +30,9 @@ constexpr int STATUS_ROW = 25;
 constexpr auto FRAME_INTERVAL = std::chrono::microseconds(16'667);  // 60 frames a second
 constexpr int ESCAPE_DELAY_MS = 40;
 constexpr int IDLE_WAKE_MS = 500;  // how often a key wait looks at signals and the status line
+constexpr const wchar_t* STATUS_HINT = L"F12 diskettes ";
+constexpr uint16_t CTRL_U = 0x15;  // clears the prompt's line, as in a shell
+constexpr uint16_t REDRAW = 0;     // no key: the prompt is drawn again
 
 // The CGA's sixteen colours in the xterm 256-colour palette, and the ANSI
 // order of the eight basic colours (CGA counts blue as bit 0, ANSI red).
@@ -67,6 +71,24 @@ void install(int signal, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting poll() wakes up
   sigaction(signal, &action, nullptr);
+}
+
+// UTF-8 text (file names, messages) as the terminal's wide characters;
+// text that is not UTF-8 is shown byte by byte.
+std::wstring widen(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const size_t n = std::mbstowcs(wide.data(), text.c_str(), wide.size());
+  if (n == size_t(-1)) return std::wstring(text.begin(), text.end());
+  wide.resize(n);
+  return wide;
+}
+
+// At most `width` characters of `text`, losing its beginning: the end of a
+// file name and what follows it say more.
+std::wstring keep_end(const std::wstring& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width == 0) return {};
+  return L'\u2026' + text.substr(text.size() - (width - 1));
 }
 
 void append_capability(std::string& out, const char* name) {
@@ -163,6 +185,7 @@ void TerminalFrontend::handle_signals() {
 
 void TerminalFrontend::handle_resize() {
   resized = 0;
+  ++resizes_;
   winsize size{};
   if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row && size.ws_col)
     resize_term(size.ws_row, size.ws_col);
@@ -274,41 +297,143 @@ void TerminalFrontend::set_cursor_shape(bool block) {
 }
 
 void TerminalFrontend::draw_status_line() {
-  std::string status = " A: " + machine_->diskettes.describe(0) +
-                       "   B: " + machine_->diskettes.describe(1);
-  const std::string hint = "F12 diskettes ";
   const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS));
-  if (status.size() + hint.size() < width) status.append(width - status.size() - hint.size(), ' ');
+  const std::wstring hint = STATUS_HINT;
+  const std::wstring a = L" A: " + keep_end(widen(machine_->diskettes.describe(0)),
+                                            (width - hint.size()) / 2 - 4);
+  const std::wstring b_label = L"   B: ";
+  std::wstring status = a + b_label +
+                        keep_end(widen(machine_->diskettes.describe(1)),
+                                 width - hint.size() - a.size() - b_label.size() - 1);
+  status.resize(width - hint.size(), L' ');
   status += hint;
-  status.resize(width, ' ');
   if (status == shown_status_) return;
   shown_status_ = status;
   attrset(A_REVERSE);
-  mvaddnstr(STATUS_ROW, 0, status.c_str(), int(width));
+  mvaddnwstr(STATUS_ROW, 0, status.c_str(), int(width));
   attrset(A_NORMAL);
 }
 
-void TerminalFrontend::read_input(int timeout_ms) {
+// The prompt of F12. It asks for the drive, then for the image file (as
+// -a and -b take it); an empty line ejects. A refused image is explained on
+// the same line until the next key, and the file name can then be mended.
+void TerminalFrontend::run_media_prompt() {
+  if (!size_ok()) return;
+  const int row = LINES > STATUS_ROW ? STATUS_ROW : SCREEN_ROWS - 1;
+  int drive = -1;
+  std::string name;  // code page 437, as typed
+  std::string refusal;
+  for (;;) {
+    if (drive < 0)
+      draw_prompt(row, " Change the diskette in drive A or B?  (Esc: neither) ", "");
+    else if (!refusal.empty())
+      draw_prompt(row, " " + refusal + "  (a key goes on) ", "");
+    else
+      draw_prompt(row, std::string(" ") + char('A' + drive) +
+                           ": image file (empty: eject, Esc: cancel)> ", name);
+    const uint16_t k = prompt_key();
+    if (k == REDRAW) continue;
+    if (k == key::ESCAPE || k == key::F12) break;
+    if (!refusal.empty()) {
+      refusal.clear();
+    } else if (drive < 0) {
+      if (k == 'a' || k == 'A') drive = 0;
+      if (k == 'b' || k == 'B') drive = 1;
+    } else if (k == key::ENTER) {
+      if (name.empty()) {
+        machine_->diskettes.eject(uint8_t(drive));
+        break;
+      }
+      if (machine_->diskettes.insert(uint8_t(drive), cp437_to_utf8(name), refusal)) break;
+    } else if (k == key::BACKSPACE) {
+      if (!name.empty()) name.pop_back();
+    } else if (k == CTRL_U) {
+      name.clear();
+    } else if (k >= ' ' && k < 0x100 && k != 0x7F) {
+      name += char(k);
+    }
+  }
+  // Give back the row the prompt covered.
+  if (row < SCREEN_ROWS)
+    for (int column = 0; column < SCREEN_COLUMNS; ++column)
+      shown_[size_t(row * SCREEN_COLUMNS + column)].valid = false;
+  shown_status_.clear();
+  flush();
+}
+
+// The next key typed into the prompt; REDRAW after a resize, Esc when the
+// terminal has become too small for it.
+uint16_t TerminalFrontend::prompt_key() {
+  while (prompt_keys_.empty()) {
+    const unsigned resizes = resizes_;
+    const std::vector<uint16_t> keys = read_keys(IDLE_WAKE_MS);
+    prompt_keys_.insert(prompt_keys_.end(), keys.begin(), keys.end());
+    handle_signals();
+    if (!size_ok()) return key::ESCAPE;
+    if (resizes_ != resizes) {
+      flush();
+      return REDRAW;
+    }
+  }
+  const uint16_t k = prompt_keys_.front();
+  prompt_keys_.pop_front();
+  return k;
+}
+
+void TerminalFrontend::draw_prompt(int row, const std::string& label, const std::string& field) {
+  const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS));
+  std::wstring line = keep_end(widen(label), width - 1);
+  std::wstring typed;
+  for (char c : field) typed += wchar_t(cp437_to_unicode(uint8_t(c)));
+  line += keep_end(typed, width - 1 - line.size());
+  const int cursor = int(line.size());
+  line.resize(width, L' ');
+  attrset(A_REVERSE);
+  mvaddnwstr(row, 0, line.c_str(), int(width));
+  attrset(A_NORMAL);
+  curs_set(1);
+  move(row, cursor);
+  refresh();
+}
+
+std::vector<uint16_t> TerminalFrontend::read_keys(int timeout_ms) {
+  std::vector<uint16_t> keys;
   pollfd p{fileno(in_), POLLIN, 0};
   const int ready = poll(&p, 1, timeout_ms);
   if (ready < 0) {
     handle_signals();
-    return;
+    return keys;
   }
-  if (ready == 0 || !(p.revents & (POLLIN | POLLHUP))) return;
+  if (ready == 0 || !(p.revents & (POLLIN | POLLHUP))) return keys;
   uint8_t bytes[256];
   const ssize_t n = read(fileno(in_), bytes, sizeof bytes);
   if (n <= 0) {  // the terminal is gone
     stopped_ = true;
     throw pc::MachineStopped(SIGHUP);
   }
-  std::vector<uint16_t> keys;
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i], keys);
   if (decoder_.pending()) {
     pollfd more{fileno(in_), POLLIN, 0};
     if (poll(&more, 1, ESCAPE_DELAY_MS) <= 0) decoder_.timeout(keys);
   }
-  typed_.insert(typed_.end(), keys.begin(), keys.end());
+  return keys;
+}
+
+void TerminalFrontend::read_input(int timeout_ms) {
+  const std::vector<uint16_t> keys = read_keys(timeout_ms);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] != key::F12) {
+      typed_.push_back(keys[i]);
+      continue;
+    }
+    // What was typed after F12 belongs to the prompt; what is left once it
+    // closes, to the program.
+    prompt_keys_.assign(keys.begin() + long(i) + 1, keys.end());
+    run_media_prompt();
+    typed_.insert(typed_.end(), prompt_keys_.begin(), prompt_keys_.end());
+    prompt_keys_.clear();
+    return;
+  }
 }
 
 void TerminalFrontend::deliver_keys() {

@@ -2,7 +2,10 @@
 //
 // It shows the displayed page of video memory (code page 437 as Unicode, the
 // CGA's colours, or a monochrome display's intensities), the hardware cursor
-// with its shape, and a status line on a 26th row when there is one. Output
+// with its shape, and a status line on a 26th row when there is one, naming
+// what each drive holds. F12 never reaches the program: it opens a prompt on
+// the status line (on a 25-row terminal, over the last row for as long as it
+// is open) to put another image into A: or B: or to eject one. Output
 // is diffed cell by cell and sent at most about 60 times a second while the
 // program draws, and always before it waits for a key. Keys are decoded into
 // BIOS key codes. The terminal is given back on every way out: quit, error
@@ -59,6 +62,11 @@ class TerminalFrontend : public pc::Frontend {
   short pair_for(uint8_t attribute);
   unsigned text_attributes(uint8_t attribute) const;
   void read_input(int timeout_ms);
+  // Waits up to `timeout_ms` for bytes from the terminal and decodes them.
+  std::vector<uint16_t> read_keys(int timeout_ms);
+  void run_media_prompt();
+  uint16_t prompt_key();
+  void draw_prompt(int row, const std::string& label, const std::string& field);
   void deliver_keys();
   void set_cursor_shape(bool block);
 
@@ -69,10 +77,12 @@ class TerminalFrontend : public pc::Frontend {
   bool stopped_ = false;
   KeyDecoder decoder_;
   std::deque<uint16_t> typed_;  // decoded, not yet given to the machine
+  std::deque<uint16_t> prompt_keys_;  // typed while the F12 prompt is open
   std::vector<Cell> shown_;     // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
-  std::string shown_status_;
+  std::wstring shown_status_;
   bool too_small_shown_ = false;
+  unsigned resizes_ = 0;  // handled so far
   std::map<uint8_t, short> pairs_;
   int colors_ = 0;
   std::string cursor_shape_capability_;

@@ -50,9 +50,10 @@ inline constexpr std::array<char32_t, 256> GLYPHS = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The code whose glyph is `c`; -1 when there is none.
+// The code whose glyph is `c`; -1 when there is none. ASCII, control codes
+// included, stands for itself.
 constexpr int code_of(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return int(c);
+  if (c < 0x7F) return int(c);
   for (int i = 1; i < 256; ++i)
     if (GLYPHS[size_t(i)] == c) return i;
   return -1;

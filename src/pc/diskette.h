@@ -1,21 +1,40 @@
 // The diskette controller and drives A: and B: behind int 13h and port 3F2h.
+//
+// Each call is checked the way the BIOS checks it (drive 0 or 1, head 0 or
+// 1, a first sector and a count of at least 1, size codes up to 7: else
+// 01h) and then served by the drive. The status codes are in
+// pc/diskette_drive.h: 80h empty drive, 03h write-protected, 04h sector not
+// found, 10h CRC error (injected), 20h the image file could not be written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "pc/diskette_drive.h"
 
 namespace pc {
 
-// int 13h status codes.
-constexpr uint8_t DISK_OK = 0x00;
-constexpr uint8_t DISK_BAD_COMMAND = 0x01;
-constexpr uint8_t DISK_WRITE_PROTECTED = 0x03;
-constexpr uint8_t DISK_SECTOR_NOT_FOUND = 0x04;
-constexpr uint8_t DISK_CRC_ERROR = 0x10;
-constexpr uint8_t DISK_NOT_READY = 0x80;
+// int 13h functions.
+constexpr uint8_t DISK_FUNCTION_RESET = 0x00;
+constexpr uint8_t DISK_FUNCTION_READ = 0x02;
+constexpr uint8_t DISK_FUNCTION_WRITE = 0x03;
+constexpr uint8_t DISK_FUNCTION_VERIFY = 0x04;
+constexpr uint8_t DISK_FUNCTION_FORMAT = 0x05;
+
+// One int 13h call as it was made, and the status it returned. A reset
+// carries only its function; a format its cylinder, head and field count.
+struct DiskCall {
+  uint8_t function = 0;
+  uint8_t drive = 0, cylinder = 0, head = 0, sector = 0, count = 0;
+  uint8_t status = 0;
+  bool operator==(const DiskCall&) const = default;
+};
 
 class DisketteSystem {
  public:
+  static constexpr int DRIVES = 2;
+
   uint8_t reset();
   uint8_t read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                uint8_t* buffer);
@@ -25,12 +44,28 @@ class DisketteSystem {
   // `fields` holds `count` address fields of 4 bytes: cylinder, head, sector, size code.
   uint8_t format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
                  const uint8_t* fields);
+
+  // Media: `spec` as pc/diskette_drive.h describes it. A refused one leaves
+  // the drive as it was and gives the reason. One file cannot be in both
+  // drives at once.
+  bool insert(uint8_t drive, const std::string& spec, std::string& error);
+  void eject(uint8_t drive);
+  void add_fault(const DiskFault& fault);
   // What a drive holds, in a few words for the status line.
   std::string describe(uint8_t drive) const;
+
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
 
+  // Told of every int 13h call once it is done (tests record the program's
+  // calls with it).
+  std::function<void(const DiskCall&)> observer;
+
  private:
+  uint8_t done(const DiskCall& call);
+  static bool valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count);
+
+  DisketteDrive drives_[DRIVES];
   uint8_t digital_output_ = 0x0C;  // controller enabled, DMA on, motors off
 };
 

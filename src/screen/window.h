@@ -49,6 +49,10 @@ struct Window {
   uint16_t magic;    // WINDOW_MAGIC while defined
 };
 
+// The interior's height H and width W.
+inline int interior_height(const Window& window) { return window.bottom - window.top - 1; }
+inline int interior_width(const Window& window) { return window.right - window.left - 1; }
+
 extern Window* active_window;
 extern int16_t window_count;
 extern VideoCursor toolkit_video;

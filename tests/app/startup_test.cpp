@@ -11,6 +11,7 @@
 #include "screen/devices.h"
 #include "screen/video.h"
 #include "support/fresh_pc.h"
+#include "support/key_script.h"
 
 namespace {
 
@@ -20,9 +21,13 @@ pc::MachineOptions with_free_kb(int kb) {
   return o;
 }
 
-// Runs the program, pressing a key whenever it waits; returns its output.
+// The keys that take the program from its title screen straight to the end:
+// a key for the title, Escape and Enter for "Exit-DOS", a key for the title.
+const std::vector<uint16_t> QUIT_AT_ONCE = {key::ENTER, key::ESCAPE, key::ENTER, key::ENTER};
+
+// Runs the program, quitting at once if it gets that far; returns its output.
 std::string run(FreshPc& pc, const std::vector<std::string>& args, int* status = nullptr) {
-  pc.screen.on_key_wait([&] { pc.screen.type(key::ENTER); });
+  KeyScript keys(pc, QUIT_AT_ONCE);
   testing::internal::CaptureStdout();
   const int s = program_entry(args);
   if (status) *status = s;
@@ -115,10 +120,11 @@ TEST(Startup, TunesTheDiskParametersWhileRunningAndPutsThemBack) {
   FreshPc pc;
   const uint8_t* table = dos_get_vector(0x1E);
   uint8_t while_running[2] = {};
+  size_t waits = 0;
   pc.screen.on_key_wait([&] {
     while_running[0] = table[0];
     while_running[1] = table[9];
-    pc.screen.type(key::ENTER);
+    pc.screen.type(QUIT_AT_ONCE.at(waits++));
   });
   EXPECT_EQ(program_entry({}), 0);
   EXPECT_EQ(while_running[0], 0xCF);

@@ -1,0 +1,128 @@
+#include "app/main_loop.h"
+
+#include "config/color_installer.h"
+#include "config/config_file.h"
+#include "config/config_record.h"
+#include "config/option_dialogs.h"
+#include "config/standard_window.h"
+#include "disk/bios_disk.h"
+#include "disk/cluster_map.h"
+#include "disk/copier.h"
+#include "disk/directory.h"
+#include "disk/drive_status.h"
+#include "disk/formats.h"
+#include "disk/loader.h"
+#include "help/manual.h"
+#include "help/screen_frame.h"
+#include "pc/pc.h"
+#include "screen/window_output.h"
+
+CommandCode menu_position = 0;
+int16_t quit = 0;
+
+namespace {
+
+constexpr CommandCode FIRST_MENU_POSITION = 100;  // "Manual  " highlighted, nothing open
+constexpr CommandCode RETAIN = 401;
+
+// The buffer the cluster map reads the FAT into, for as long as the loop runs.
+uint8_t* fat_buffer = nullptr;
+
+void open_manual(std::initializer_list<int16_t> locations) {
+  manual_request = {};
+  for (int16_t location : locations)
+    manual_request.help_location[manual_request.location_count++] = location;
+  show_manual();
+}
+
+void load(uint8_t drive) {
+  if (load_source_disk(drive) == 0) scan_directory(0);
+}
+
+void copy(uint8_t drive) {
+  if (source_loaded)
+    copy_disk(drive, source_format);
+  else
+    report_no_copy();
+}
+
+void carry_out(CommandCode command) {
+  switch (command) {
+    case 101: open_manual({100}); break;
+    case 102: open_manual({200, 201}); break;
+    case 103: open_manual({300}); break;
+    case 104: open_manual({400, 401, 402, 403, 404, 405, 406, 407, 408}); break;
+    case 105: open_manual({500}); break;
+    case 201: load(0); break;
+    case 202: load(1); break;
+    case 203: copy(0); break;
+    case 204: copy(1); break;
+    case 205: ask_force_format(); break;
+    case 206:
+      if (source_loaded)
+        scan_directory(1);
+      else
+        report_no_directory();
+      break;
+    case 301: show_cluster_map(0, fat_buffer); break;
+    case 302: show_cluster_map(1, fat_buffer); break;
+    case 303: show_drive_status(0); break;
+    case 304: show_drive_status(1); break;
+    case 305: show_format_info(); break;
+    case 401: retain_config(); break;
+    case 402:
+      install_colors();
+      menu_position = RETAIN;
+      break;
+    case 403:
+      ask_sound();
+      menu_position = RETAIN;
+      break;
+    case 404:
+      ask_help_path();
+      menu_position = RETAIN;
+      break;
+    case 405: load_and_use_config(); break;
+    case 501: quit = 1; break;
+    default: beep(); break;
+  }
+}
+
+// The menu with the "Abbreviated Directory" panel of the loaded diskette below it.
+CommandCode menu_with_panel() {
+  ScreenFrame frame;
+  screen_frame_enter(frame, {});
+  Window panel;
+  open_standard_window(panel, 16, 1, 19, 78, TITLE_TOP_CENTER, "► Abbreviated Directory ◄"_cp437);
+  window_printf(
+      " Volume Label  File name #1   File name #2   File name #3   File name #4\n");
+  const AbbreviatedDirectory& d = abbreviated_directory;
+  window_printf(" %-14s%-15s%-15s%-15s%-15s", d.volume_label, d.file_names[0], d.file_names[1],
+                d.file_names[2], d.file_names[3]);
+  const CommandCode command = menu_run(menu_table, menu_position);
+  close_window(panel);
+  screen_frame_leave(frame);
+  return command;
+}
+
+}  // namespace
+
+void main_loop() {
+  menu_position = FIRST_MENU_POSITION;
+  fat_buffer = static_cast<uint8_t*>(dos_malloc(FAT_BUFFER_SIZE));
+  source_loaded = 0;
+  source_format = NO_FORMAT;
+  while (!quit) {
+    format_before_write = int16_t(live_config.force_format);
+    menu_position = source_loaded ? menu_with_panel() : menu_run(menu_table, menu_position);
+    carry_out(menu_position);
+  }
+  dos_free(fat_buffer);
+  fat_buffer = nullptr;
+}
+
+void reset_main_loop_state() {
+  menu_position = 0;
+  quit = 0;
+  fat_buffer = nullptr;
+}

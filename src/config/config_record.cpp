@@ -1,0 +1,37 @@
+#include "config/config_record.h"
+
+#include "pc/pc.h"
+#include "screen/devices.h"
+#include "screen/video.h"
+
+ConfigRecord live_config{};
+ConfigRecord pending_config{};
+
+namespace {
+
+constexpr uint16_t SPEAKER_PORT = 0x61;
+constexpr uint8_t SPEAKER_ON = 0x03;  // timer 2 gate and speaker data
+constexpr uint16_t DEFAULT_RESERVED_WORD = 4;
+
+// format, border text, main/secondary/alternate background, main/secondary
+// text, spare, reserved, sound, help path, force format.
+constexpr ConfigRecord COLOR_DEFAULTS = {0,   3,  0, 4, 1, 14, 3, 0, DEFAULT_RESERVED_WORD,
+                                         'Y', "", 0};
+constexpr ConfigRecord MONO_DEFAULTS = {0, 15, 1, 7, 1, 8, 0, 0, DEFAULT_RESERVED_WORD, 'Y', "", 0};
+
+}  // namespace
+
+void set_default_config() { live_config = is_color_display() ? COLOR_DEFAULTS : MONO_DEFAULTS; }
+
+void beep() {
+  if (live_config.sound_flag != 'Y') return;
+  speaker_tone(BEEP_FREQUENCY);
+  port_out(SPEAKER_PORT, uint8_t(port_in(SPEAKER_PORT) | SPEAKER_ON));
+  delay_ticks(1);
+  port_out(SPEAKER_PORT, uint8_t(port_in(SPEAKER_PORT) & ~SPEAKER_ON));
+}
+
+void reset_config_record_state() {
+  live_config = {};
+  pending_config = {};
+}

@@ -1,0 +1,24 @@
+#include "config/standard_window.h"
+
+#include "config/config_record.h"
+
+uint16_t standard_text_attr() {
+  return color_attr(live_config.alternate_background, live_config.main_text_color);
+}
+
+uint16_t standard_frame_attr() {
+  return color_attr(live_config.alternate_background, live_config.border_text_color);
+}
+
+void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom, int8_t right,
+                          uint8_t title_position, const char* title) {
+  window_define(window, OPEN_AT_ONCE, top, left, bottom, right, standard_text_attr(),
+                DOUBLE_FRAME, standard_frame_attr());
+  window_title(window, title_position, title);
+  window_open(window);
+}
+
+void close_window(Window& window) {
+  window_close(window);
+  window_release(window);
+}

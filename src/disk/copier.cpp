@@ -1,0 +1,65 @@
+#include "disk/copier.h"
+
+#include <cstdio>
+
+#include "config/config_record.h"
+#include "disk/bios_disk.h"
+#include "disk/formats.h"
+#include "disk/progress.h"
+#include "config/standard_window.h"
+#include "help/screen_frame.h"
+#include "menus/message_box.h"
+#include "screen/window_output.h"
+
+namespace {
+
+constexpr int ERROR_CODE_INDEX = 26;  // right after "Error code (F1 for help): "
+// Keeps the last code written into it until the next failure.
+char error_code_line[] = "Error code (F1 for help):            ";
+const char* const COPY_ERROR_LINES[] = {"Error copying to diskette.  Destination diskette is bad!",
+                                        error_code_line};
+const DialogDescriptor COPY_ERROR_DIALOG = {"Copy Error", "", "2", COPY_ERROR_LINES};
+const HelpContext COPY_ERROR_HELP = {2, {300, 301}};
+
+// Writes every track of the source; 0, or the result of the write that failed.
+int16_t write_whole_diskette(uint8_t drive, const DiskFormat& format) {
+  const auto tracks = uint8_t(format.tracks & 0xFF);
+  const auto sectors = uint8_t(format.sectors_per_track & 0xFF);
+  spin_up_drive(drive);
+  for (uint8_t c = 0; c < tracks; ++c) {
+    show_track_number(c);
+    if (const int16_t error = write_sectors(drive, 0, c, 1, sectors, track_image.head0[c]))
+      return error;
+    if (format.sides == 2) {
+      if (const int16_t error = write_sectors(drive, 1, c, 1, sectors, track_image.head1[c]))
+        return error;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t copy_disk(uint8_t drive, int16_t format_type) {
+  ScreenFrame frame;
+  screen_frame_enter(frame, {});
+  Window window;
+  open_standard_window(window, 11, 26, 14, 52, TITLE_TOP_LEFT, "► Copying Disk ◄"_cp437);
+  window_printf("  Drive %c:  On track 00", 'A' + drive);
+  window_printf("\n  Making copy number %d", copies_made + 1);
+  const int16_t error = write_whole_diskette(drive, disk_format_table[format_type]);
+  close_window(window);
+  screen_frame_leave(frame);
+
+  if (error == 0) {
+    ++copies_made;
+    return 0;
+  }
+  beep();
+  std::snprintf(error_code_line + ERROR_CODE_INDEX, sizeof error_code_line - ERROR_CODE_INDEX,
+                "%-3d", error);
+  char no_text[1] = "";
+  message_box(ANSWER_ANY_KEY, BOX_CENTERED, COPY_ERROR_DIALOG, COPY_ERROR_HELP, BOX_ERROR_COLORS,
+              no_text, 0);
+  return 1;
+}

@@ -1,0 +1,29 @@
+#include "disk/validate_drive.h"
+
+#include "config/config_record.h"
+#include "disk/bios_disk.h"
+#include "menus/message_box.h"
+
+namespace {
+
+constexpr int DRIVE_LETTER_INDEX = 20;  // the x of the line
+char drive_error_line[] = "Error reading drive x:  Try again";
+const char* const DRIVE_ERROR_LINES[] = {drive_error_line};
+const DialogDescriptor DRIVE_ERROR_DIALOG = {"Drive Validation Error", "", "1", DRIVE_ERROR_LINES};
+const HelpContext DRIVE_ERROR_HELP = {1, {100}};
+
+}  // namespace
+
+int16_t validate_drive(uint8_t drive) {
+  const char letter = char('A' + drive);
+  for (;;) {
+    spin_up_drive(drive);
+    if (probe_drive(drive) == 0) return 1;
+    beep();
+    drive_error_line[DRIVE_LETTER_INDEX] = letter;
+    char no_text[1] = "";
+    if (message_box(ANSWER_YES_NO, BOX_CENTERED, DRIVE_ERROR_DIALOG, DRIVE_ERROR_HELP,
+                    BOX_ERROR_COLORS, no_text, 0) != 'Y')
+      return 0;
+  }
+}

@@ -1,0 +1,89 @@
+#include "help/context_help.h"
+
+#include <algorithm>
+
+#include "help/help_files.h"
+#include "help/page_viewer.h"
+#include "screen/devices.h"
+#include "screen/screen_state.h"
+#include "screen/video.h"
+#include "screen/window_output.h"
+
+HelpContext help_context;
+int16_t help_active;
+
+namespace {
+
+const char* const HELP_TITLE =
+    "► Context Sensitive Help -- Use Home, End, PgUp, and PgDn to move around ◄"_cp437;
+
+void show_no_help_page(Window& window) {
+  window_printf_attr(window, window.text_attr, "%s",
+                     "\n\n\n\n     Sorry no context sensitive help has been defined for this "
+                     "location.");
+  window_printf_attr(window, window.text_attr, "%s",
+                     "\n     Please make note of what help needs to be provided here and "
+                     "notify us.");
+  viewer_wait(window, help_context.help_location[0], 0, 1);
+}
+
+// The viewer never runs inside itself: there F1 only turns the page.
+void open_help_viewer() {
+  help_active = 1;
+  show_context_help();
+  help_active = 0;
+}
+
+}  // namespace
+
+uint16_t get_key() {
+  for (;;) {
+    const uint16_t key = read_key();
+    if (key != key::F1 || help_active) return key;
+    open_help_viewer();
+  }
+}
+
+uint16_t get_key_upper() {
+  const uint16_t key = get_key();
+  return key >= 'a' && key <= 'z' ? uint16_t(key - ('a' - 'A')) : key;
+}
+
+// Reads with read_key rather than get_key: after a waiting F1 has shown its
+// help, get_key would wait for one more key and throw it away.
+void flush_keys() {
+  while (key_available())
+    if (read_key() == key::F1 && !help_active) open_help_viewer();
+}
+
+void show_context_help() {
+  CursorState cursor_state;
+  WindowState window_state;
+  cursor_state_save(cursor_state);
+  window_state_save(window_state);
+  cursor_visible = 0;
+  cursor_show(0);
+  Window window;
+  viewer_define(window, HELP_TITLE);
+  if (help_context.location_count <= 0)
+    show_no_help_page(window);
+  else
+    view_pages(window, help_context, show_help_page);
+  viewer_close(window);
+  cursor_state_restore(cursor_state);
+  window_state_restore(window_state);
+}
+
+void help_context_save(HelpContext& saved) { saved = help_context; }
+void help_context_restore(const HelpContext& saved) { help_context = saved; }
+
+void help_context_set(std::initializer_list<int16_t> locations) {
+  help_context = HelpContext{};
+  help_context.location_count = int16_t(std::min<size_t>(locations.size(), HELP_LOCATIONS_MAX));
+  std::copy_n(locations.begin(), help_context.location_count, help_context.help_location);
+}
+
+void reset_context_help_state() {
+  help_context = HelpContext{};
+  help_active = 0;
+}

@@ -1,0 +1,28 @@
+#include "help/manual.h"
+
+#include "help/help_files.h"
+#include "help/page_viewer.h"
+#include "help/screen_frame.h"
+#include "screen/video.h"
+
+HelpContext manual_request;
+
+namespace {
+constexpr int16_t MANUAL_HELP_LOCATION = 5;
+const char* const MANUAL_TITLE =
+    "► On-Line Users' Manual -- Use Home, End, PgUp, and PgDn to move around ◄"_cp437;
+}  // namespace
+
+void show_manual() {
+  ScreenFrame frame;
+  screen_frame_enter(frame, {MANUAL_HELP_LOCATION});
+  cursor_visible = 0;
+  cursor_show(0);
+  Window window;
+  viewer_define(window, MANUAL_TITLE);
+  view_pages(window, manual_request, show_manual_page);
+  viewer_close(window);
+  screen_frame_leave(frame);
+}
+
+void reset_manual_state() { manual_request = HelpContext{}; }

@@ -1,0 +1,219 @@
+#include "pc/diskette_drive.h"
+
+#include <cctype>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+
+namespace pc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* READ_ONLY_SUFFIX = ":ro";
+constexpr int MAX_WIDTH = 9;
+constexpr int LAST_NUMBER = 999'999;  // an autoloader that gets this far is empty
+constexpr uint8_t LAST_CYLINDER = DRIVE_CYLINDERS - 1;
+
+bool taken(const std::string& name) {
+  std::error_code ec;
+  return fs::symlink_status(name, ec).type() != fs::file_type::not_found;
+}
+
+// The first number from `from` on whose file does not exist, or 0.
+int first_free_number(const NumberedName& name, int from) {
+  for (int n = from; n <= LAST_NUMBER; ++n)
+    if (!taken(name.with(n))) return n;
+  return 0;
+}
+
+bool refuse(std::string& error, std::string reason) {
+  error = std::move(reason);
+  return false;
+}
+
+}  // namespace
+
+std::string NumberedName::with(int number) const {
+  std::string digits = std::to_string(number);
+  if (int(digits.size()) < width)
+    digits.insert(0, size_t(width) - digits.size(), zero_padded ? '0' : ' ');
+  return prefix + digits + suffix;
+}
+
+bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error) {
+  DiskSpec parsed;
+  std::string body = text;
+  if (body.ends_with(READ_ONLY_SUFFIX)) {
+    parsed.read_only = true;
+    body.resize(body.size() - std::strlen(READ_ONLY_SUFFIX));
+  }
+  if (body.empty()) return refuse(error, "no image file named");
+
+  std::string literal;
+  NumberedName numbered;
+  bool has_number = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '%') {
+      literal += body[i];
+      continue;
+    }
+    if (i + 1 < body.size() && body[i + 1] == '%') {
+      literal += '%';
+      ++i;
+      continue;
+    }
+    // %d, %3d or %03d
+    size_t j = i + 1;
+    const bool zero = j < body.size() && body[j] == '0';
+    if (zero) ++j;
+    int width = 0;
+    while (j < body.size() && std::isdigit(static_cast<unsigned char>(body[j])) &&
+           width <= MAX_WIDTH)
+      width = width * 10 + (body[j++] - '0');
+    if (j >= body.size() || body[j] != 'd' || width > MAX_WIDTH)
+      return refuse(error, text + ": a number in a file name is written %d or %02d "
+                                  "(%% for a % sign)");
+    if (has_number) return refuse(error, text + ": a numbered name takes only one number");
+    has_number = true;
+    numbered.prefix = literal;
+    numbered.width = width;
+    numbered.zero_padded = zero;
+    literal.clear();
+    i = j;
+  }
+  if (has_number) {
+    if (parsed.read_only)
+      return refuse(error, text + ": numbered blanks are there to be written, not read-only");
+    numbered.suffix = literal;
+    parsed.numbered = numbered;
+  } else {
+    parsed.path = literal;
+  }
+  spec = parsed;
+  return true;
+}
+
+bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
+  int number = 0;
+  std::string path = spec.path;
+  if (spec.numbered) {
+    number = first_free_number(*spec.numbered, 1);
+    if (number == 0)
+      return refuse(error, spec.numbered->with(1) + " and every number after it are taken");
+    path = spec.numbered->with(number);
+  }
+  std::unique_ptr<DiskImage> image = DiskImage::open(path, spec.read_only, error);
+  if (!image) return false;
+  image_ = std::move(image);
+  autoloader_ = spec.numbered;
+  number_ = number;
+  written_through_ = false;
+  return true;
+}
+
+void DisketteDrive::eject() {
+  image_.reset();
+  autoloader_.reset();
+  number_ = 0;
+  written_through_ = false;
+}
+
+std::string DisketteDrive::describe() const {
+  if (!image_) return "empty";
+  std::string notes;
+  auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
+  if (autoloader_) note("auto #" + std::to_string(number_));
+  if (image_->blank()) note("blank");
+  if (image_->write_protected()) note("write-protected");
+  const std::string name = fs::path(image_->path()).filename().string();
+  return notes.empty() ? name : name + " (" + notes + ")";
+}
+
+// The written diskette goes out and the next numbered blank comes in when
+// the next diskette is begun.
+void DisketteDrive::feed_next_blank(uint8_t cylinder) {
+  if (!autoloader_ || !written_through_ || cylinder != 0) return;
+  written_through_ = false;
+  number_ = first_free_number(*autoloader_, number_ + 1);
+  std::string error;
+  image_ = number_ ? DiskImage::open(autoloader_->with(number_), false, error) : nullptr;
+}
+
+uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first,
+                             int last) {
+  if (!image_) return DISK_NOT_READY;
+  if (const uint8_t status = faults_.strike(cylinder, head, first, last, operation))
+    return status;
+  const bool writes = operation == DiskOperation::Write || operation == DiskOperation::Format;
+  if (writes && image_->write_protected()) return DISK_WRITE_PROTECTED;
+  if (!image_->medium().has_track(cylinder, head)) return DISK_SECTOR_NOT_FOUND;
+  return DISK_OK;
+}
+
+uint8_t DisketteDrive::find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                                    std::vector<Sector*>& found) {
+  for (int s = first; s < first + count; ++s) {
+    const AddressField field{cylinder, head, uint8_t(s), SECTOR_SIZE_CODE};
+    Sector* sector = s <= 0xFF ? image_->medium().find(cylinder, head, field) : nullptr;
+    if (!sector) return DISK_SECTOR_NOT_FOUND;
+    found.push_back(sector);
+  }
+  return DISK_OK;
+}
+
+uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
+                            uint8_t* buffer) {
+  if (const uint8_t status =
+          begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
+    return status;
+  std::vector<Sector*> found;
+  const uint8_t status = find_sectors(cylinder, head, sector, count, found);
+  for (const Sector* s : found) {
+    std::memcpy(buffer, s->data.data(), SECTOR_BYTES);
+    buffer += SECTOR_BYTES;
+  }
+  return status;
+}
+
+uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
+                             const uint8_t* buffer) {
+  feed_next_blank(cylinder);
+  if (const uint8_t status =
+          begin(DiskOperation::Write, cylinder, head, sector, sector + count - 1))
+    return status;
+  std::vector<Sector*> found;
+  const uint8_t status = find_sectors(cylinder, head, sector, count, found);
+  for (Sector* s : found) {
+    std::memcpy(s->data.data(), buffer, SECTOR_BYTES);
+    buffer += SECTOR_BYTES;
+  }
+  if (!found.empty() && !image_->save_track(cylinder, head)) return DISK_CONTROLLER_FAILURE;
+  if (status == DISK_OK && cylinder == LAST_CYLINDER) written_through_ = true;
+  return status;
+}
+
+uint8_t DisketteDrive::verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count) {
+  if (const uint8_t status =
+          begin(DiskOperation::Verify, cylinder, head, sector, sector + count - 1))
+    return status;
+  std::vector<Sector*> found;
+  return find_sectors(cylinder, head, sector, count, found);
+}
+
+uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
+                              const std::vector<AddressField>& fields) {
+  feed_next_blank(cylinder);
+  int first = 0xFF, last = 0;
+  for (const AddressField& f : fields) {
+    first = std::min<int>(first, f.sector);
+    last = std::max<int>(last, f.sector);
+  }
+  if (const uint8_t status = begin(DiskOperation::Format, cylinder, head, first, last))
+    return status;
+  image_->medium().format(cylinder, head, fields);
+  return image_->save_track(cylinder, head) ? DISK_OK : DISK_CONTROLLER_FAILURE;
+}
+
+}  // namespace pc

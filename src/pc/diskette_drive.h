@@ -1,0 +1,89 @@
+// One 5¼-inch diskette drive: empty, or holding a diskette kept in an image
+// file; or an autoloader that feeds numbered blanks.
+//
+// What the person gives a drive (-a, -b, the F12 prompt):
+//   PATH       an image file, or a blank diskette when nothing is there yet
+//   PATH:ro    the same, write-protected
+//   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
+//              %% for a % sign): an autoloader. It starts with the first
+//              number from 1 whose file does not exist; once a write has
+//              reached the last cylinder, the next write or format of
+//              cylinder 0 finds the next such number, so N copies make N
+//              files. Formats do not count: the copier formats cylinder 39
+//              while it retries cylinder 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/disk_fault.h"
+#include "pc/disk_image.h"
+
+namespace pc {
+
+// int 13h status codes.
+constexpr uint8_t DISK_OK = 0x00;
+constexpr uint8_t DISK_BAD_COMMAND = 0x01;
+constexpr uint8_t DISK_WRITE_PROTECTED = 0x03;
+constexpr uint8_t DISK_SECTOR_NOT_FOUND = 0x04;
+constexpr uint8_t DISK_CRC_ERROR = 0x10;
+constexpr uint8_t DISK_CONTROLLER_FAILURE = 0x20;  // here: the image file could not be written
+constexpr uint8_t DISK_NOT_READY = 0x80;
+
+// A file name with a number in it.
+struct NumberedName {
+  std::string prefix, suffix;
+  int width = 0;
+  bool zero_padded = false;
+  std::string with(int number) const;
+};
+
+struct DiskSpec {
+  std::string path;                       // when not an autoloader
+  std::optional<NumberedName> numbered;   // an autoloader's pattern
+  bool read_only = false;
+};
+// false and the reason when `text` is not of one of the forms above.
+bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error);
+
+class DisketteDrive {
+ public:
+  // Takes out what the drive held and puts in what `spec` names; when that
+  // is refused, returns false with the reason and keeps what it held.
+  bool insert(const DiskSpec& spec, std::string& error);
+  void eject();
+  bool empty() const { return !image_; }
+  // The file of the diskette in the drive, or null.
+  const std::string* path() const { return image_ ? &image_->path() : nullptr; }
+  // What the drive holds, in a few words: "copy-03.img (auto #3, blank)".
+  std::string describe() const;
+  void add_fault(const DiskFault& fault) { faults_.add(fault); }
+
+  // The operations of int 13h on physical track (cylinder, head); the
+  // results are BIOS status bytes.
+  uint8_t read(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count, uint8_t* buffer);
+  uint8_t write(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
+                const uint8_t* buffer);
+  uint8_t verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count);
+  uint8_t format(uint8_t head, uint8_t cylinder, const std::vector<AddressField>& fields);
+
+ private:
+  uint8_t begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first, int last);
+  // The sectors `first` on of the track, as far as they are found: 0, or
+  // 04h when one is missing.
+  uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                       std::vector<Sector*>& found);
+  void feed_next_blank(uint8_t cylinder);
+  bool load_blank_from(int number, std::string& error);
+
+  std::unique_ptr<DiskImage> image_;
+  std::optional<NumberedName> autoloader_;
+  int number_ = 0;                 // the autoloader's current number
+  bool written_through_ = false;   // a write reached the last cylinder
+  DiskFaults faults_;
+};
+
+}  // namespace pc

@@ -1,0 +1,187 @@
+#include "screen/window_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint8_t NUL = 0x00, BACKSPACE = 0x08, TAB = 0x09, NEWLINE = 0x0A;
+constexpr int TAB_BLANKS = 8;
+
+// Each formatted operation keeps the last text it formatted.
+char printf_buffer[FORMAT_BUFFER_SIZE];
+char printf_color_buffer[FORMAT_BUFFER_SIZE];
+char printf_attr_buffer[FORMAT_BUFFER_SIZE];
+
+Cell blank_cell(uint16_t attribute) { return Cell((attribute & 0xFF) << 8 | ' '); }
+
+// Moves a window cursor (row, col) past `character`: backspace, newline, or
+// a character the caller has just written at the cursor. Returns true when
+// the text has run past the last row; the caller then scrolls up one line
+// and the cursor is already on the last row.
+bool advance(const Window& w, uint8_t character, int& row, int& col) {
+  const int height = interior_height(w), width = interior_width(w);
+  if (character == BACKSPACE) {
+    if (--col < 0) {
+      col = width - 1;
+      if (--row < 0) row = 0;
+    }
+    return false;
+  }
+  if (character != NEWLINE && col < width - 1) {
+    ++col;
+    return false;
+  }
+  col = 0;
+  if (++row < height) return false;
+  row = height - 1;
+  return true;
+}
+
+bool is_written(uint8_t character) { return character != BACKSPACE && character != NEWLINE; }
+
+void scroll_buffer_up(Window& w, uint16_t attribute) {
+  const int height = interior_height(w), width = interior_width(w);
+  std::memmove(w.contents, w.contents + width, size_t((height - 1) * width) * sizeof(Cell));
+  Cell* last_row = w.contents + (height - 1) * width;
+  for (int c = 0; c < width; ++c) last_row[c] = blank_cell(attribute);
+}
+
+// Rectangles of the active window's interior, in interior coordinates.
+void go_interior(const Window& w, int row, int col) {
+  video_goto(int8_t(w.top + 1 + row), int8_t(w.left + 1 + col), toolkit_video);
+}
+
+void move_block(const Window& w, int from_row, int from_col, int to_row, int to_col, int rows,
+                int cols, Cell* buffer) {
+  go_interior(w, from_row, from_col);
+  video_read_rect(rows, cols, buffer, toolkit_video);
+  go_interior(w, to_row, to_col);
+  video_write_rect(rows, cols, buffer, toolkit_video);
+}
+
+void blank_block(const Window& w, int row, int col, int rows, int cols) {
+  go_interior(w, row, col);
+  video_fill(rows, cols, blank_cell(w.text_attr), toolkit_video);
+}
+
+__attribute__((format(printf, 2, 0))) void format_text(char (&buffer)[FORMAT_BUFFER_SIZE],
+                                                       const char* format, va_list values) {
+  std::vsnprintf(buffer, sizeof buffer, format, values);
+}
+
+}  // namespace
+
+int16_t window_putc(uint8_t character) {
+  if (!active_window) return -1;
+  return window_putc_color(active_window->text_attr, character);
+}
+
+int16_t window_putc_color(uint16_t attribute, uint8_t character) {
+  if (!active_window) return -1;
+  Window& w = *active_window;
+  if (character == NUL) return 0;
+  if (character == TAB) {
+    for (int i = 0; i < TAB_BLANKS; ++i) window_putc_color(attribute, ' ');
+    return 0;
+  }
+  int row = w.cursor_row, col = w.cursor_col;
+  if (is_written(character)) {
+    go_interior(w, row, col);
+    video_set_attr(attribute, toolkit_video);
+    video_putc(character, toolkit_video);
+  }
+  if (advance(w, character, row, col)) window_scroll(SCROLL_UP);
+  window_goto(&w, row, col);
+  return 0;
+}
+
+int16_t window_printf(const char* format, ...) {
+  if (!active_window) return -1;
+  va_list values;
+  va_start(values, format);
+  format_text(printf_buffer, format, values);
+  va_end(values);
+  for (const char* p = printf_buffer; *p; ++p) window_putc(uint8_t(*p));
+  return 0;
+}
+
+int16_t window_printf_color(uint16_t attribute, const char* format, ...) {
+  if (!active_window) return -1;
+  va_list values;
+  va_start(values, format);
+  format_text(printf_color_buffer, format, values);
+  va_end(values);
+  for (const char* p = printf_color_buffer; *p; ++p) window_putc_color(attribute, uint8_t(*p));
+  return 0;
+}
+
+void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
+  if (window.magic != WINDOW_MAGIC || character == NUL) return;
+  if (character == TAB) {
+    for (int i = 0; i < TAB_BLANKS; ++i) window_buffer_putc(window, attribute, ' ');
+    return;
+  }
+  int row = window.cursor_row, col = window.cursor_col;
+  // The cursor may stand one beyond the interior (window_goto allows it);
+  // there is no buffer cell there, so nothing is stored.
+  const bool inside = row < interior_height(window) && col < interior_width(window);
+  if (is_written(character) && inside)
+    window.contents[row * interior_width(window) + col] = Cell((attribute & 0xFF) << 8 | character);
+  if (advance(window, character, row, col)) scroll_buffer_up(window, attribute);
+  window.cursor_row = int8_t(row);
+  window.cursor_col = int8_t(col);
+}
+
+void window_printf_attr(Window& window, uint16_t attribute, const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  format_text(printf_attr_buffer, format, values);
+  va_end(values);
+  for (const char* p = printf_attr_buffer; *p; ++p)
+    window_buffer_putc(window, attribute, uint8_t(*p));
+}
+
+int16_t window_scroll(uint8_t direction) {
+  if (!active_window) return -1;
+  const Window& w = *active_window;
+  const int height = interior_height(w), width = interior_width(w);
+  const bool vertical = direction == SCROLL_UP || direction == SCROLL_DOWN;
+  const bool sideways = direction == SCROLL_LEFT || direction == SCROLL_RIGHT;
+  if ((vertical && height == 1) || (sideways && width == 1)) {
+    blank_block(w, 0, 0, height, width);
+    return 0;
+  }
+  auto* buffer = static_cast<Cell*>(dos_malloc(size_t(height * width) * sizeof(Cell)));
+  if (!buffer) return -2;
+  switch (direction) {
+    case SCROLL_UP:
+      move_block(w, 1, 0, 0, 0, height - 1, width, buffer);
+      blank_block(w, height - 1, 0, 1, width);
+      break;
+    case SCROLL_DOWN:
+      move_block(w, 0, 0, 1, 0, height - 1, width, buffer);
+      blank_block(w, 0, 0, 1, width);
+      break;
+    case SCROLL_LEFT:
+      move_block(w, 0, 1, 0, 0, height, width - 1, buffer);
+      blank_block(w, 0, width - 1, height, 1);
+      break;
+    case SCROLL_RIGHT:
+      move_block(w, 0, 0, 0, 1, height, width - 1, buffer);
+      blank_block(w, 0, 0, height, 1);
+      break;
+    default: break;
+  }
+  dos_free(buffer);
+  return 0;
+}
+
+void reset_window_output_state() {
+  std::memset(printf_buffer, 0, sizeof printf_buffer);
+  std::memset(printf_color_buffer, 0, sizeof printf_color_buffer);
+  std::memset(printf_attr_buffer, 0, sizeof printf_attr_buffer);
+}

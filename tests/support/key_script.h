@@ -1,0 +1,46 @@
+// A key script: answers each key wait of the program with the next key and
+// keeps the screen it was waiting on, so that a test can run a whole dialog
+// and then look at every screen it showed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/devices.h"
+#include "support/fresh_pc.h"
+
+// Answers each key wait with the next key of the script and keeps the
+// screen (rows, attributes and the free memory the viewers report) as they were then.
+// A wait after the last key ends the run with NoMoreKeys.
+class KeyScript {
+ public:
+  KeyScript(FreshPc& pc, std::vector<uint16_t> keys) : keys_(std::move(keys)) {
+    pc.screen.on_key_wait([this, &pc] {
+      std::vector<std::string> rows;
+      for (int r = 0; r < 25; ++r) rows.push_back(pc.screen.row_text(r));
+      screens_.push_back(rows);
+      std::vector<uint8_t> attributes;
+      for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) attributes.push_back(pc.screen.attribute(r, c));
+      attributes_.push_back(attributes);
+      free_kb_.push_back(int(free_memory_kb()));
+      if (next_ < keys_.size()) pc.screen.type(keys_[next_++]);
+    });
+  }
+  size_t waits() const { return screens_.size(); }
+  // Screen row `row` at wait `wait` (counted from 0).
+  const std::string& row(size_t wait, int row) const { return screens_.at(wait).at(size_t(row)); }
+  uint8_t attribute(size_t wait, int row, int column) const {
+    return attributes_.at(wait).at(size_t(row * 80 + column));
+  }
+  int free_kb(size_t wait) const { return free_kb_.at(wait); }
+  bool all_typed() const { return next_ == keys_.size(); }
+
+ private:
+  std::vector<uint16_t> keys_;
+  size_t next_ = 0;
+  std::vector<std::vector<std::string>> screens_;
+  std::vector<std::vector<uint8_t>> attributes_;
+  std::vector<int> free_kb_;
+};

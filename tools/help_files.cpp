@@ -1,0 +1,45 @@
+#include "help_files.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace helpc {
+
+namespace {
+
+void put_little_endian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages, std::vector<std::string>& errors) {
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const HelpPage& a, const HelpPage& b) { return a.location < b.location; });
+  bool good = true;
+  for (size_t i = 1; i < pages.size(); ++i) {
+    if (pages[i].location != pages[i - 1].location) continue;
+    errors.push_back(pages[i].source_name + ":1: location " + std::to_string(pages[i].location) +
+                     " is also the location of " + pages[i - 1].source_name);
+    good = false;
+  }
+  if (pages.size() > size_t(INDEX_ENTRIES)) {
+    errors.push_back(pages[INDEX_ENTRIES].source_name + ":1: " + std::to_string(pages.size()) +
+                     " pages; an index holds " + std::to_string(INDEX_ENTRIES));
+    good = false;
+  }
+  if (!good) return std::nullopt;
+
+  HelpFiles files;
+  for (const HelpPage& page : pages) {
+    put_little_endian(files.index, uint32_t(page.location), 2);
+    put_little_endian(files.index, uint32_t(files.text.size()), 4);
+    files.text += page.text;
+    files.text += PAGE_END;
+    files.text += "\r\n";
+  }
+  files.index.resize(INDEX_FILE_SIZE, '\0');
+  return files;
+}
+
+}  // namespace helpc
