@@ -24,7 +24,7 @@ const char* const HELP_TEXT =
     "                      - IMAGE:ro, or a file you cannot write, is write-protected\n"
     "                      - a numbered pattern such as 'copies/copy-%02d.img' is an\n"
     "                        autoloader: each finished copy moves on to the next\n"
-    "                        numbered blank\n"
+    "                        numbered blank (write %% for a % sign in a name)\n"
     "  -c DIR              the directory that is drive C: (default: the current one);\n"
     "                      the configuration file VNTL.CNF is looked for there\n"
     "  --mono              a monochrome display adapter instead of a colour one\n"

@@ -159,7 +159,7 @@ DiskGeometry DiskImage::target_geometry() const {
   return geometry_ ? *geometry_ : GEOMETRY_360K;
 }
 
-bool DiskImage::save_track(uint8_t cylinder, uint8_t head) {
+bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
   const DiskGeometry target = target_geometry();
   if (fd_ < 0) return create(target);
   if (target != *geometry_) return rewrite(target);
@@ -170,17 +170,19 @@ bool DiskImage::save_track(uint8_t cylinder, uint8_t head) {
     return false;
   unsynced_ = true;
   // The copier's last track: the copy must be on the disk when it is reported done.
-  return cylinder + 1 < target.cylinders || sync();
+  const bool last_track = cylinder + 1 == target.cylinders && head + 1 == target.heads;
+  return !(written && last_track) || sync();
 }
 
 // The file appears under its name only once it is whole, so that nobody
-// ever finds a part of one.
+// ever finds a part of one. It reaches the disk with the last track.
 bool DiskImage::create(const DiskGeometry& geometry) {
   const std::string temporary = path_ + NEW_FILE_SUFFIX;
   const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const std::vector<uint8_t> bytes = whole_image(medium_, geometry);
-  if (!write_all(fd, bytes.data(), bytes.size(), 0) || fsync(fd) != 0 ||
+  unsynced_ = true;
+  if (!write_all(fd, bytes.data(), bytes.size(), 0) ||
       std::rename(temporary.c_str(), path_.c_str()) != 0) {
     ::close(fd);
     std::remove(temporary.c_str());

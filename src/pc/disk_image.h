@@ -55,9 +55,11 @@ class DiskImage {
   bool blank() const { return fd_ < 0; }
 
   // Brings the file up to date after track (cylinder, head) of the medium
-  // changed, creating the file on the first change. false when the host
-  // refused (disk full, I/O error): the file may then lag behind.
-  bool save_track(uint8_t cylinder, uint8_t head);
+  // changed, creating the file on the first change; data written to the
+  // last track is on the disk when this returns (`written` false: the track
+  // was only formatted). false when the host refused (disk full, I/O
+  // error): the file may then lag behind.
+  bool save_track(uint8_t cylinder, uint8_t head, bool written);
 
  private:
   DiskImage(std::string path, Diskette medium, int fd, std::optional<DiskGeometry> geometry,

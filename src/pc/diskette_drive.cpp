@@ -189,7 +189,7 @@ uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uin
     std::memcpy(s->data.data(), buffer, SECTOR_BYTES);
     buffer += SECTOR_BYTES;
   }
-  if (!found.empty() && !image_->save_track(cylinder, head)) return DISK_CONTROLLER_FAILURE;
+  if (!found.empty() && !image_->save_track(cylinder, head, true)) return DISK_CONTROLLER_FAILURE;
   if (status == DISK_OK && cylinder == LAST_CYLINDER) written_through_ = true;
   return status;
 }
@@ -213,7 +213,7 @@ uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
   if (const uint8_t status = begin(DiskOperation::Format, cylinder, head, first, last))
     return status;
   image_->medium().format(cylinder, head, fields);
-  return image_->save_track(cylinder, head) ? DISK_OK : DISK_CONTROLLER_FAILURE;
+  return image_->save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;
 }
 
 }  // namespace pc

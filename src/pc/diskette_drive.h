@@ -77,7 +77,6 @@ class DisketteDrive {
   uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                        std::vector<Sector*>& found);
   void feed_next_blank(uint8_t cylinder);
-  bool load_blank_from(int number, std::string& error);
 
   std::unique_ptr<DiskImage> image_;
   std::optional<NumberedName> autoloader_;

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The duplicator as a person uses it: load a sample diskette from A:, copy it
+# five times to numbered blanks in B:, and the ways a load or a copy fails.
+source "$(dirname "$0")/lib.sh"
+
+SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
+cd "$WORKDIR"
+mkdir copies
+
+past_title() {
+  wait_for_title
+  send Enter
+  wait_for "Help for selected menu item"
+}
+
+quit_program() {
+  send Escape
+  sleep 0.2
+  screen_text | grep -q "Exit-DOS" || send Escape
+  wait_for "Exit-DOS"
+  send Enter
+  wait_gone "Exit-DOS"
+  wait_for_title
+  send Enter
+  expect_exit 0
+}
+
+# The typical road.
+start "$VANTREL -a $SAMPLES/sample-360k.img:ro -b 'copies/copy-%02d.img'"
+past_title
+send c
+wait_for "1 Load A:"
+send 1
+wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
+for n in 1 2 3 4 5; do
+  send b
+  wait_for "copy-0$n.img" 20
+  sleep 0.3
+done
+quit_program
+for n in 1 2 3 4 5; do
+  cmp -s "copies/copy-0$n.img" "$SAMPLES/sample-360k.img" || fail "copy $n differs from the source"
+done
+[ ! -e copies/copy-06.img ] || fail "a sixth copy appeared"
+if command -v fsck.fat >/dev/null; then
+  fsck.fat -n copies/copy-03.img >/dev/null || fail "fsck.fat refuses a copy"
+fi
+if command -v mdir >/dev/null; then
+  MTOOLS_SKIP_CHECK=1 mdir -i copies/copy-05.img :: | grep -q "REPORT   TXT" || fail "mdir lists no REPORT.TXT"
+fi
+
+# A write-protected destination: the copy fails with code 1, the file stays as it was.
+cp "$SAMPLES/sample-160k.img" protected.img
+restart_tmux
+start "$VANTREL -a $SAMPLES/sample-360k.img:ro -b protected.img:ro"
+past_title
+send c 1
+wait_for "Abbreviated Directory"
+send b
+wait_for "Error code (F1 for help): 1 " 30
+send Enter
+wait_gone "Copy Error"
+quit_program
+cmp -s protected.img "$SAMPLES/sample-160k.img" || fail "the write-protected image changed"
+
+# A bad track on the source: "Read Error", and the panel goes.
+restart_tmux
+start "$VANTREL -a $SAMPLES/sample-360k.img:ro --fault a:7:1:read"
+past_title
+send c 1
+wait_for "Error reading diskette.  Source diskette not loaded!" 30
+send Enter
+wait_gone "Read Error"
+screen_text | grep -q "Abbreviated Directory" && fail "the panel stayed after a failed load"
+
+# An empty drive: the question comes back as long as the answer is Y.
+send 2
+wait_for "Error reading drive B:  Try again (Y/N)?"
+send y
+wait_gone "Error reading drive B:"
+wait_for "Error reading drive B:  Try again (Y/N)?"
+send n
+wait_for "Read Error"
+send Enter
+wait_gone "Read Error"
+
+# A 1.2M diskette is recognised and refused.
+truncate -s 1228800 big.img
+printf '\xeb\x3c\x90' | dd of=big.img conv=notrunc status=none
+printf '\xf9\xff\xff' | dd of=big.img bs=1 seek=512 conv=notrunc status=none
+quit_program
+restart_tmux
+start "$VANTREL -a big.img:ro"
+past_title
+send c 1
+wait_for "Read Error" 30
+send Enter
+wait_gone "Read Error"
+quit_program
+echo "PASS"
