@@ -91,6 +91,14 @@ std::wstring keep_end(const std::wstring& text, size_t width) {
   return L'\u2026' + text.substr(text.size() - (width - 1));
 }
 
+// At most `width` characters of `text`, losing its end: what a message
+// says first matters most.
+std::wstring keep_start(const std::wstring& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width == 0) return {};
+  return text.substr(0, width - 1) + L'\u2026';
+}
+
 void append_capability(std::string& out, const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s && s != reinterpret_cast<char*>(-1)) out += s;
@@ -309,9 +317,7 @@ void TerminalFrontend::draw_status_line() {
   status += hint;
   if (status == shown_status_) return;
   shown_status_ = status;
-  attrset(A_REVERSE);
-  mvaddnwstr(STATUS_ROW, 0, status.c_str(), int(width));
-  attrset(A_NORMAL);
+  draw_inverse_row(STATUS_ROW, status);
 }
 
 // The prompt of F12. It asks for the drive, then for the image file (as
@@ -327,7 +333,7 @@ void TerminalFrontend::run_media_prompt() {
     if (drive < 0)
       draw_prompt(row, " Change the diskette in drive A or B?  (Esc: neither) ", "");
     else if (!refusal.empty())
-      draw_prompt(row, " " + refusal + "  (a key goes on) ", "");
+      draw_message(row, " " + refusal, "  (a key goes on) ");
     else
       draw_prompt(row, std::string(" ") + char('A' + drive) +
                            ": image file (empty: eject, Esc: cancel)> ", name);
@@ -380,6 +386,23 @@ uint16_t TerminalFrontend::prompt_key() {
   return k;
 }
 
+// A line of the status row's kind: inverse video, blank to the screen's width.
+void TerminalFrontend::draw_inverse_row(int row, std::wstring line) {
+  line.resize(size_t(std::min(COLS, SCREEN_COLUMNS)), L' ');
+  attrset(A_REVERSE);
+  mvaddnwstr(row, 0, line.c_str(), int(line.size()));
+  attrset(A_NORMAL);
+}
+
+void TerminalFrontend::draw_message(int row, const std::string& message,
+                                    const std::string& hint) {
+  const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS));
+  const std::wstring end = widen(hint);
+  draw_inverse_row(row, keep_start(widen(message), width - end.size()) + end);
+  curs_set(0);
+  refresh();
+}
+
 void TerminalFrontend::draw_prompt(int row, const std::string& label, const std::string& field) {
   const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS));
   std::wstring line = keep_end(widen(label), width - 1);
@@ -387,10 +410,7 @@ void TerminalFrontend::draw_prompt(int row, const std::string& label, const std:
   for (char c : field) typed += wchar_t(cp437_to_unicode(uint8_t(c)));
   line += keep_end(typed, width - 1 - line.size());
   const int cursor = int(line.size());
-  line.resize(width, L' ');
-  attrset(A_REVERSE);
-  mvaddnwstr(row, 0, line.c_str(), int(width));
-  attrset(A_NORMAL);
+  draw_inverse_row(row, line);
   curs_set(1);
   move(row, cursor);
   refresh();

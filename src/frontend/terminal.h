@@ -66,6 +66,8 @@ class TerminalFrontend : public pc::Frontend {
   std::vector<uint16_t> read_keys(int timeout_ms);
   void run_media_prompt();
   uint16_t prompt_key();
+  void draw_inverse_row(int row, std::wstring line);
+  void draw_message(int row, const std::string& message, const std::string& hint);
   void draw_prompt(int row, const std::string& label, const std::string& field);
   void deliver_keys();
   void set_cursor_shape(bool block);

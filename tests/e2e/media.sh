@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Changing diskettes while the program runs: F12 opens a prompt on the
+# status line, puts an image into a drive or ejects it, explains a refusal,
+# and leaves the program's screen alone.
+source "$(dirname "$0")/lib.sh"
+
+SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
+cd "$WORKDIR"
+cp "$SAMPLES/sample-160k.img" small.img
+head -c 1000 /dev/zero > odd.img
+
+status_line() { screen_text | sed -n 26p; }
+
+start "$VANTREL"
+wait_for_title
+send Enter
+wait_for "Help for selected menu item"
+before=$(screen_text | head -25)
+status_line | grep -q "A: empty   B: empty" || fail "the drives do not start empty"
+
+send F12
+wait_for "Change the diskette in drive A or B?"
+send b
+wait_for "B: image file"
+send odd.img Enter
+wait_for "odd.img is 1000 bytes long"
+send x
+wait_for "B: image file"
+send C-u small.img Enter
+wait_gone "image file"
+status_line | grep -q "B: small.img" || fail "B: does not hold small.img"
+[ "$(screen_text | head -25)" = "$before" ] || fail "the prompt changed the program's screen"
+
+# The program reads the diskette put in: Info B: shows a 160K diskette.
+send u b
+wait_for "Drive B: type is 1"
+wait_for "Cluster range: 2-314"
+send Enter
+wait_gone "Drive Status"
+
+send F12 b Enter
+wait_gone "image file"
+status_line | grep -q "B: empty" || fail "B: was not ejected"
+echo "PASS"
