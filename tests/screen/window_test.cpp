@@ -11,6 +11,7 @@
 #include "pc/pc.h"
 #include "screen/window_output.h"
 #include "support/fresh_pc.h"
+#include "support/watched_pc.h"
 #include "window_fixture.h"
 
 namespace {
@@ -26,26 +27,25 @@ class WindowTest : public testing::Test {
   FreshPc pc;
 };
 
-// Watches the screen while the program draws. On a colour adapter every cell
-// written waits on the status port, and every port access is activity, so
-// the probe sees each cell land; the trace keeps each new value it gives.
-class WatchingFrontend : public frontend::HeadlessFrontend {
- public:
-  void on_activity() override {
-    if (!probe) return;
-    std::string now = probe();
-    if (trace.empty() || trace.back() != now) trace.push_back(std::move(now));
+// Each new value `probe` gives while the program draws, one per step the
+// watcher sees.
+struct Trace {
+  Trace(WatchedPc& pc, std::function<std::string()> probe) : pc_(pc) {
+    pc.screen.watcher = [this, probe] {
+      std::string now = probe();
+      if (steps.empty() || steps.back() != now) steps.push_back(std::move(now));
+    };
   }
-  std::function<std::string()> probe;
-  std::vector<std::string> trace;
+  ~Trace() { pc_.screen.watcher = nullptr; }
+  std::vector<std::string> steps;
+
+ private:
+  WatchedPc& pc_;
 };
 
-struct WatchedPc {
-  WatchedPc() : machine((reset_program_state(), pc::MachineOptions{}), screen) {
-    paint_screen(machine);
-  }
-  WatchingFrontend screen;
-  pc::Machine machine;
+// A watched PC over the patterned screen.
+struct PaintedPc : WatchedPc {
+  PaintedPc() { paint_screen(machine); }
 };
 
 // The first top-left corner (╔) found in a rectangle, row by row: while a
@@ -101,15 +101,14 @@ TEST_F(WindowTest, EveryOpeningStyleEndsWithTheSameWindowOverAnUntouchedScreen) 
 }
 
 TEST(WindowOpening, ExplodingGrowsOneRowAndThreeColumnsAStepUntilTheEdges) {
-  WatchedPc pc;
+  PaintedPc pc;
   Window w;
   window_define(w, OPEN_EXPLODING, 2, 3, 15, 50, TEXT_ATTR, DOUBLE_FRAME, FRAME_ATTR);
-  pc.screen.probe = [&] { return top_left_corner(pc.screen, 2, 3, 15, 50); };
+  Trace trace(pc, [&] { return top_left_corner(pc.screen, 2, 3, 15, 50); });
   window_open(w);
-  pc.screen.probe = nullptr;
   const std::vector<std::string> steps = {"",     "6,22", "5,19", "4,16", "3,13",
                                           "2,10", "2,7",  "2,4",  "2,3"};
-  EXPECT_EQ(pc.screen.trace, steps);
+  EXPECT_EQ(trace.steps, steps);
   // No piece of an earlier, smaller frame is left inside.
   const std::string blank(46, ' ');
   for (int r = 3; r <= 14; ++r) EXPECT_EQ(pc.screen.row_text(r, 4, 46), blank) << "row " << r;
@@ -117,14 +116,13 @@ TEST(WindowOpening, ExplodingGrowsOneRowAndThreeColumnsAStepUntilTheEdges) {
 }
 
 TEST(WindowOpening, ExplodingAThreeByThreeWindowDrawsOneFrameAndItsOneCell) {
-  WatchedPc pc;
+  PaintedPc pc;
   Window w;
   window_define(w, OPEN_EXPLODING, 10, 40, 12, 42, TEXT_ATTR, DOUBLE_FRAME, FRAME_ATTR);
   w.contents[0] = Cell(TEXT_ATTR << 8 | 'x');  // written through the toolkit, it would scroll away
-  pc.screen.probe = [&] { return top_left_corner(pc.screen, 10, 40, 12, 42); };
+  Trace trace(pc, [&] { return top_left_corner(pc.screen, 10, 40, 12, 42); });
   window_open(w);
-  pc.screen.probe = nullptr;
-  EXPECT_EQ(pc.screen.trace, (std::vector<std::string>{"", "10,40"}));
+  EXPECT_EQ(trace.steps, (std::vector<std::string>{"", "10,40"}));
   EXPECT_EQ(screen_rows(pc.screen, 9, 13, 38, 7),
             "8901234\n"
             "89╔═╗34\n"
@@ -134,22 +132,21 @@ TEST(WindowOpening, ExplodingAThreeByThreeWindowDrawsOneFrameAndItsOneCell) {
 }
 
 TEST(WindowOpening, UnrollingGrowsTheSidesDownwardsThenDrawsTheBottomLine) {
-  WatchedPc pc;
+  PaintedPc pc;
   Window w;
   window_define(w, OPEN_UNROLLING, 2, 10, 7, 20, TEXT_ATTR, DOUBLE_FRAME, FRAME_ATTR);
   // The left frame column, top to bottom, a dot where the screen still shows
   // what was there.
-  pc.screen.probe = [&] {
+  Trace trace(pc, [&] {
     std::string column;
     for (int r = 2; r <= 7; ++r) {
       const std::string cell = pc.screen.row_text(r, 10, 1);
       column += cell == "0" ? "." : cell;
     }
     return column;
-  };
+  });
   window_open(w);
-  pc.screen.probe = nullptr;
-  EXPECT_EQ(pc.screen.trace,
+  EXPECT_EQ(trace.steps,
             (std::vector<std::string>{"......", "╔.....", "╔.╚...", "╔║╚...", "╔║║...", "╔║║║..",
                                       "╔║║║║.", "╔║║║║║", "╔║║║║╚"}));
   EXPECT_EQ(screen_rows(pc.screen, 2, 7, 10, 11),

@@ -1,0 +1,258 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "help/help_files.h"
+#include "support/expected_screen.h"
+
+namespace {
+
+std::string bytes_of(const ConfigRecord& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+bool same(const ConfigRecord& a, const ConfigRecord& b) { return bytes_of(a) == bytes_of(b); }
+
+// A record unlike the defaults in every field, with values no dialog
+// would store.
+ConfigRecord unusual_record() {
+  ConfigRecord r{};
+  r.border_text_color = 200;
+  r.main_background = 99;
+  r.secondary_background = 8;
+  r.alternate_background = 255;
+  r.main_text_color = 16;
+  r.secondary_text_color = 7;
+  r.spare_byte = 0x55;
+  r.reserved_word = 0xBEEF;
+  r.sound_flag = 'x';
+  std::strcpy(r.help_path, "HELP");
+  r.help_path[HELP_PATH_SIZE - 1] = 'z';  // after the NUL: carried through
+  r.force_format = 7;
+  return r;
+}
+
+// The file commands' window, rows 10-14, with `inside` in its three rows.
+Rows file_window(const std::string& title, std::vector<std::string> inside) {
+  return screen_with(left_title(10, 0, 14, 79, title, std::move(inside)));
+}
+const std::string SAVE_TITLE = "► Save Configuration File ◄";
+const std::string READ_TITLE = "► Read Configuration File ◄";
+
+std::string prompt(const std::string& name, int fill) {
+  return "  Configuration file? " + name + repeat("▬", fill);
+}
+
+struct FileFixture {
+  FileFixture() {
+    set_default_config();
+    pending_config = live_config;
+  }
+  std::filesystem::path host(const std::string& name) const {
+    return drive.options().c_root / name;
+  }
+  size_t beeps() const { return pc.screen.tones().size(); }
+  ScratchDrive drive;
+  FreshPc pc{drive.options()};
+};
+
+}  // namespace
+
+TEST(ConfigFile, StartUpAcceptsExactlySeventyFourBytesThatBeginWithZeroAndSaysNothing) {
+  const std::string record = bytes_of(unusual_record());
+  std::string not_zero = record;
+  not_zero[0] = 1;
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    bool accepted;
+  } cases[] = {
+      {"74 bytes, out-of-range values", record, true},
+      {"73 bytes", record.substr(0, 73), false},
+      {"75 bytes", record + '\0', false},
+      {"first byte not 0", not_zero, false},
+      {"no file", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFixture f;
+    const std::string default_record = bytes_of(live_config);
+    if (c.file) f.drive.write("VNTL.CNF", *c.file);
+    write_pages(f.drive, "HELP/VNTLHelp", {{77, "Found under the file's help path."}});
+    EXPECT_EQ(load_config_at_startup(), c.accepted ? 0 : 1);
+    EXPECT_EQ(bytes_of(live_config), c.accepted ? record : default_record);
+    EXPECT_TRUE(same(pending_config, live_config));
+    // The help index comes from the help path in force.
+    EXPECT_EQ(help_index.entries[0].location, c.accepted ? 77 : 0);
+    EXPECT_EQ(f.pc.screen.key_waits(), 0u);
+    EXPECT_EQ(f.beeps(), 0u);
+    EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
+  }
+}
+
+TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {
+  FileFixture f;
+  pending_config.border_text_color = 9;
+  pending_config.sound_flag = 'N';
+  const std::string sixty(60, 'H');  // fills the field, NUL included
+  std::strcpy(pending_config.help_path, sixty.c_str());
+  write_pages(f.drive, sixty + "/VNTLHelp", {{77, "Under the new path."}});
+  KeyScript script(f.pc, {key::ENTER});
+  retain_config();
+  ASSERT_EQ(script.waits(), 1u);
+  expect_rows(script, 0, file_window(SAVE_TITLE, {"", prompt("VNTL.CNF", 42)}));
+  EXPECT_EQ(script.attribute(0, 12, 2), 0x1E);
+  EXPECT_EQ(script.attribute(0, 10, 2), 0x13);
+
+  const std::vector<uint8_t> saved = read_file(f.host("VNTL.CNF").string());
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), bytes_of(pending_config));
+  EXPECT_EQ(saved.at(71), 0);
+  EXPECT_TRUE(same(live_config, pending_config));
+  EXPECT_EQ(help_index.entries[0].location, 77);
+  EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
+  // The next start-up reads what was saved.
+  set_default_config();
+  EXPECT_EQ(load_config_at_startup(), 0);
+  EXPECT_EQ(std::string(live_config.help_path), sixty);
+  EXPECT_EQ(live_config.border_text_color, 9);
+}
+
+TEST(ConfigFile, LoadAndUsePutsAValidFileInForceAndOtherwiseDropsUnsavedEdits) {
+  const ConfigRecord good = unusual_record();
+  ConfigRecord refused = good;
+  refused.format_byte = 1;
+  enum Outcome { IN_FORCE, REPORTED, REFUSED_SILENTLY, UNTOUCHED };
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    uint16_t key;  // that ends the file prompt
+    Outcome outcome;
+  } cases[] = {
+      {"a valid file", bytes_of(good), key::ENTER, IN_FORCE},
+      {"a missing file", std::nullopt, key::ENTER, REPORTED},
+      {"a short file", bytes_of(good).substr(1), key::ENTER, REPORTED},
+      {"a first byte not 0", bytes_of(refused), key::ENTER, REFUSED_SILENTLY},
+      {"Escape", bytes_of(good), key::ESCAPE, UNTOUCHED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFixture f;
+    if (c.file) f.drive.write("VNTL.CNF", *c.file);
+    const ConfigRecord live_before = live_config;
+    pending_config.main_text_color = 2;  // a colour changed and not retained
+    const ConfigRecord pending_before = pending_config;
+    std::vector<uint16_t> keys = {c.key};
+    if (c.outcome == REPORTED) keys.push_back('x');
+    KeyScript script(f.pc, keys);
+    load_and_use_config();
+    ASSERT_TRUE(script.all_typed());
+    ASSERT_EQ(script.waits(), keys.size());
+    expect_rows(script, 0, file_window(READ_TITLE, {"", prompt("VNTL.CNF", 42)}));
+    if (c.outcome == REPORTED)
+      expect_rows(
+          script, 1,
+          file_window(
+              READ_TITLE,
+              {prompt("VNTL.CNF", 0), "  Disk error or bad config file!  Couldn't read VNTL.CNF!",
+               "  Correct the problem and try again!  Press any key to continue."}));
+    EXPECT_EQ(f.beeps(), c.outcome == REPORTED ? 1u : 0u);
+    EXPECT_TRUE(same(live_config, c.outcome == IN_FORCE ? good : live_before));
+    EXPECT_TRUE(same(pending_config, c.outcome == UNTOUCHED ? pending_before : live_config));
+    EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
+  }
+}
+
+TEST(ConfigFile, TheFileNameIsUpperCasedEvenWhenThePromptIsLeftWithEscape) {
+  struct Case {
+    const char* name;
+    void (*command)();
+    std::vector<uint16_t> keys;
+    std::string name_after;
+  } cases[] = {
+      {"Load&Use, Escape", load_and_use_config, {key::ESCAPE}, "MY.CNF"},
+      {"Retain, Escape", retain_config, {key::ESCAPE}, "MY.CNF"},
+      {"Retain, a typed name",
+       retain_config,
+       {key::CTRL_HOME, 'o', 'f', 'f', '.', 'c', key::ENTER},
+       "OFF.C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFixture f;
+    std::strcpy(config_file_name, "my.cnf");
+    KeyScript script(f.pc, c.keys);
+    c.command();
+    EXPECT_STREQ(config_file_name, c.name_after.c_str());
+  }
+  // The file was created under the capitals.
+  FileFixture f;
+  KeyScript script(f.pc, {key::CTRL_HOME, 'o', 'f', 'f', '.', 'c', key::ENTER});
+  retain_config();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(f.drive.options().c_root))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"OFF.C"});
+}
+
+TEST(ConfigFile, OnlyLettersDigitsAndFileNamePunctuationCanBeTyped) {
+  FileFixture f;
+  const std::vector<uint16_t> typed = {
+      key::CTRL_HOME, 'a', 'Z', '9', '-', '_', '.', '\\', ':', ' ', '/', '*', '?', '+', ';',
+      key::ESCAPE};
+  KeyScript script(f.pc, typed);
+  load_and_use_config();
+  const size_t last = script.waits() - 1;
+  EXPECT_EQ(script.row(last, 12), file_window(READ_TITLE, {"", prompt("aZ9-_.\\:", 42)})[12]);
+  EXPECT_EQ(f.beeps(), 6u);
+  EXPECT_STREQ(config_file_name, "VNTL.CNF");
+}
+
+// A save that cannot be completed reports it and changes nothing in memory.
+// The program deletes only a file it created or truncated; a name it could
+// not open at all is left alone.
+TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string file_name;
+    bool folder;  // else a link to a device that is always full
+  } cases[] = {
+      {"the name of an empty folder", "CONF.DIR", true},
+      {"a disk that is full", "FULL.CNF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFixture f;
+    if (c.folder) {
+      std::filesystem::create_directory(f.host(c.file_name));
+    } else {
+      if (!std::filesystem::exists("/dev/full")) continue;
+      std::filesystem::create_symlink("/dev/full", f.host(c.file_name));
+    }
+    std::strcpy(config_file_name, c.file_name.c_str());
+    pending_config.secondary_background = 6;
+    const ConfigRecord live = live_config, pending = pending_config;
+    KeyScript script(f.pc, {key::ENTER, 'x'});
+    retain_config();
+    ASSERT_EQ(script.waits(), 2u);
+    expect_rows(
+        script, 1,
+        file_window(SAVE_TITLE,
+                    {"  Disk error!  Couldn't save " + c.file_name + "!",
+                     "  Are you out of disk space?  Do you have a write protect on the diskette?",
+                     "  Correct the problem and try to save again!  Press any key to continue."}));
+    EXPECT_EQ(f.beeps(), 1u);
+    EXPECT_TRUE(same(live_config, live));
+    EXPECT_TRUE(same(pending_config, pending));
+    EXPECT_EQ(std::filesystem::is_directory(f.host(c.file_name)), c.folder);
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(f.host(c.file_name))),
+              c.folder);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full") || c.folder);
+  }
+}
