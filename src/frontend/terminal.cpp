@@ -307,12 +307,14 @@ void TerminalFrontend::set_cursor_shape(bool block) {
 void TerminalFrontend::draw_status_line() {
   const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS));
   const std::wstring hint = STATUS_HINT;
-  const std::wstring a = L" A: " + keep_end(widen(machine_->diskettes.describe(0)),
-                                            (width - hint.size()) / 2 - 4);
-  const std::wstring b_label = L"   B: ";
-  std::wstring status = a + b_label +
-                        keep_end(widen(machine_->diskettes.describe(1)),
-                                 width - hint.size() - a.size() - b_label.size() - 1);
+  const std::wstring a_label = L" A: ", b_label = L"   B: ";
+  const std::wstring a = widen(machine_->diskettes.describe(0));
+  const std::wstring b = widen(machine_->diskettes.describe(1));
+  // Room for both descriptions; when they do not fit, neither gets less
+  // than half of it.
+  const size_t room = width - hint.size() - a_label.size() - b_label.size() - 1;
+  const size_t a_width = std::min(a.size(), std::max(room / 2, room - std::min(room, b.size())));
+  std::wstring status = a_label + keep_end(a, a_width) + b_label + keep_end(b, room - a_width);
   status.resize(width - hint.size(), L' ');
   status += hint;
   if (status == shown_status_) return;
