@@ -32,4 +32,10 @@ start "$VANTREL"
 wait_for "Press any key to continue"
 kill -TERM "$(program_pid)"
 expect_exit 143
+
+restart_tmux
+start "$VANTREL"
+wait_for "Press any key to continue"
+kill -HUP "$(program_pid)"
+expect_exit 129
 echo "PASS"
