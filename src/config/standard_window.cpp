@@ -1,6 +1,8 @@
 #include "config/standard_window.h"
 
 #include "config/config_record.h"
+#include "help/context_help.h"
+#include "screen/window_output.h"
 
 uint16_t standard_text_attr() {
   return color_attr(live_config.alternate_background, live_config.main_text_color);
@@ -21,4 +23,11 @@ void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom
 void close_window(Window& window) {
   window_close(window);
   window_release(window);
+}
+
+uint16_t prompt_for_key(const char* prompt) {
+  window_printf("%s", prompt);
+  cursor_visible = 1;
+  cursor_show(1);
+  return get_key();
 }

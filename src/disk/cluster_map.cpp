@@ -41,10 +41,7 @@ void show_cluster_map(uint8_t drive, uint8_t* map_buffer) {
     } else {
       print_map(map_buffer, disk_format_table[type].highest_cluster);
     }
-    window_printf("\n\n              Press any key to continue. ");
-    cursor_visible = 1;
-    cursor_show(1);
-    get_key();
+    prompt_for_key("\n\n              Press any key to continue. ");
     close_window(window);
   }
   screen_frame_leave(frame);

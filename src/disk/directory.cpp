@@ -48,10 +48,7 @@ void set_file_name(int16_t index, const char* name, const char* extension, const
 
 // Shows "\n Press any key for next page. " and waits; false when the key was Escape.
 bool next_page() {
-  cursor_visible = 1;
-  cursor_show(1);
-  window_printf("\n Press any key for next page. ");
-  const uint16_t pressed = get_key();
+  const uint16_t pressed = prompt_for_key("\n Press any key for next page. ");
   cursor_visible = 0;
   cursor_show(0);
   window_clear();
@@ -130,10 +127,7 @@ void scan_directory(int16_t show) {
   }
   if (show) {
     if (!abandoned) {
-      window_printf(listed == 0 ? "\n No files found. " : "\n Press any key to continue. ");
-      cursor_visible = 1;
-      cursor_show(1);
-      get_key();
+      prompt_for_key(listed == 0 ? "\n No files found. " : "\n Press any key to continue. ");
     }
     close_window(window);
   }

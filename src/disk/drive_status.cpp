@@ -39,10 +39,7 @@ void show_drive_status(uint8_t drive) {
       window_printf("\n Error with drive %c:!", letter);
       window_printf("\n Drive type %d reported (0-3 valid)!", type);
     }
-    window_printf("\n\n Press any key to continue. ");
-    cursor_visible = 1;
-    cursor_show(1);
-    get_key();
+    prompt_for_key("\n\n Press any key to continue. ");
     close_window(window);
   }
   screen_frame_leave(frame);
