@@ -1,6 +1,7 @@
 #include "app/title_screen.h"
 
 #include "config/config_record.h"
+#include "config/standard_window.h"
 #include "help/screen_frame.h"
 #include "screen/window_output.h"
 
@@ -57,11 +58,10 @@ void show_title_screen() {
   screen_frame_enter(frame, {1});
   cursor_visible = 0;
   cursor_show(0);
-  const uint16_t a = color_attr(live_config.alternate_background, live_config.main_text_color);
+  const uint16_t a = standard_text_attr();
   const uint16_t b =
       color_attr(live_config.alternate_background, live_config.secondary_text_color);
-  const uint16_t frame_attr =
-      color_attr(live_config.alternate_background, live_config.border_text_color);
+  const uint16_t frame_attr = standard_frame_attr();
 
   for (int8_t c = 0; c <= RUN_LAST_COLUMN; ++c) {
     Window box;

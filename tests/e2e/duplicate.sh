@@ -7,24 +7,6 @@ SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
 cd "$WORKDIR"
 mkdir copies
 
-past_title() {
-  wait_for_title
-  send Enter
-  wait_for "Help for selected menu item"
-}
-
-quit_program() {
-  send Escape
-  sleep 0.2
-  screen_text | grep -q "Exit-DOS" || send Escape
-  wait_for "Exit-DOS"
-  send Enter
-  wait_gone "Exit-DOS"
-  wait_for_title
-  send Enter
-  expect_exit 0
-}
-
 # The typical road.
 start "$VANTREL -a $SAMPLES/sample-360k.img:ro -b 'copies/copy-%02d.img'"
 past_title

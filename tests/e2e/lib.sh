@@ -60,6 +60,28 @@ wait_for_title() {
   sleep 0.5
 }
 
+# From the title screen to the menu.
+past_title() {
+  wait_for_title
+  send Enter
+  wait_for "Help for selected menu item"
+}
+
+# From the menu (any pull-down open or none) to the end: Escape reaches the
+# bar, where it opens the Quit menu; Enter chooses Exit-DOS, and a key
+# leaves the closing title screen.
+quit_program() {
+  send Escape
+  sleep 0.2
+  screen_text | grep -q "Exit-DOS" || send Escape
+  wait_for "Exit-DOS"
+  send Enter
+  wait_gone "Exit-DOS"
+  wait_for_title
+  send Enter
+  expect_exit 0
+}
+
 # The pid of the program under the pane's shell.
 program_pid() {
   local shell

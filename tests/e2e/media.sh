@@ -12,9 +12,7 @@ head -c 1000 /dev/zero > odd.img
 status_line() { screen_text | sed -n 26p; }
 
 start "$VANTREL"
-wait_for_title
-send Enter
-wait_for "Help for selected menu item"
+past_title
 before=$(screen_text | head -25)
 status_line | grep -q "A: empty   B: empty" || fail "the drives do not start empty"
 

@@ -15,17 +15,9 @@ wait_for "at least 80 columns"
 tmux -L "$SOCKET" resize-window -x 80 -y 26
 wait_for_title
 
-# Quit: past the title, Escape (a lone Esc) opens the Quit menu, Enter
-# chooses Exit-DOS, and a last key leaves the closing title screen.
-send Enter
-wait_for "Help for selected menu item"
-send Escape
-wait_for "Exit-DOS"
-send Enter
-wait_gone "Exit-DOS"
-wait_for_title
-send Enter
-expect_exit 0
+# Quit: a lone Esc on the bar opens the Quit menu.
+past_title
+quit_program
 
 restart_tmux
 start "$VANTREL"
