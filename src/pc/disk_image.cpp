@@ -1,13 +1,13 @@
 #include "pc/disk_image.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace pc {
 
@@ -26,15 +26,18 @@ constexpr SizedGeometry IMAGE_FORMATS[] = {
     {GEOMETRY_360K, "360K"}, {{80, 2, 9}, "720K"},       {{80, 2, 15}, "1.2M"},
     {{80, 2, 18}, "1.44M"}};
 
+// Every media byte the program accepts as a 5¼-inch diskette, and the
+// format it reads such a diskette in. FBh and FAh are the eight-sector
+// bytes' nine-sector companions that DOS never wrote but the program
+// reads as 360K and 180K.
 constexpr struct {
   uint8_t media;
   DiskGeometry geometry;
-} MEDIA_FORMATS[] = {{0xFF, GEOMETRY_320K},
-                     {0xFE, GEOMETRY_160K},
-                     {0xFD, GEOMETRY_360K},
-                     {0xFC, GEOMETRY_180K}};
+} MEDIA_FORMATS[] = {{0xFF, GEOMETRY_320K}, {0xFE, GEOMETRY_160K}, {0xFD, GEOMETRY_360K},
+                     {0xFC, GEOMETRY_180K}, {0xFB, GEOMETRY_360K}, {0xFA, GEOMETRY_180K}};
 
-constexpr const char* NEW_FILE_SUFFIX = ".vantrel-new";
+constexpr const char* TEMPORARY_SUFFIX = ".vantrel-XXXXXX";
+constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for any new file
 
 bool write_all(int fd, const uint8_t* bytes, size_t length, off_t offset) {
   while (length > 0) {
@@ -48,8 +51,7 @@ bool write_all(int fd, const uint8_t* bytes, size_t length, off_t offset) {
   return true;
 }
 
-bool read_all(int fd, uint8_t* bytes, size_t length) {
-  off_t offset = 0;
+bool read_all(int fd, uint8_t* bytes, size_t length, off_t offset) {
   while (length > 0) {
     const ssize_t n = pread(fd, bytes, length, offset);
     if (n < 0 && errno == EINTR) continue;
@@ -71,12 +73,23 @@ std::string sizes_known() {
   return names;
 }
 
-std::vector<uint8_t> whole_image(const Diskette& medium, const DiskGeometry& geometry) {
-  std::vector<uint8_t> bytes(geometry.bytes());
-  for (uint8_t c = 0; c < geometry.cylinders; ++c)
-    for (uint8_t h = 0; h < geometry.heads; ++h)
-      medium.track_image(geometry, c, h, bytes.data() + geometry.track_offset(c, h));
-  return bytes;
+bool folder_takes_new_files(const std::string& folder) {
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// What a new file gets: 0666 less the umask.
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return NEW_FILE_MODE & ~mask;
+}
+
+bool sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 }  // namespace
@@ -93,64 +106,126 @@ std::optional<DiskGeometry> geometry_of_media_byte(uint8_t media) {
   return std::nullopt;
 }
 
-std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, bool read_only,
-                                           std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) {
-      error = path + ": there is no folder " + folder.string() + " for it";
-      return nullptr;
-    }
-    const bool protect = read_only || access(folder.c_str(), W_OK) != 0;
-    return std::unique_ptr<DiskImage>(
-        new DiskImage(path, Diskette(DRIVE_CYLINDERS), -1, std::nullopt, protect));
-  }
-  if (fs::is_directory(status)) {
-    error = path + " is a folder, not a diskette image";
-    return nullptr;
-  }
-  if (!fs::is_regular_file(status)) {
-    error = path + " is not a diskette image file";
-    return nullptr;
-  }
-  const uintmax_t size = fs::file_size(path, ec);
-  const std::optional<DiskGeometry> geometry = ec ? std::nullopt : geometry_of_size(size);
-  if (!geometry) {
-    error = path + " is " + std::to_string(size) +
-            " bytes long, not the size of a raw image of a " + sizes_known() + " diskette";
-    return nullptr;
-  }
-  bool protect = read_only;
-  int fd = read_only ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    protect = true;
-  }
-  std::vector<uint8_t> bytes(geometry->bytes());
-  if (fd < 0 || !read_all(fd, bytes.data(), bytes.size())) {
-    error = path + " cannot be read: " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<DiskImage>(
-      new DiskImage(path, Diskette(*geometry, bytes.data()), fd, geometry, protect));
+bool DiskImage::FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-DiskImage::DiskImage(std::string path, Diskette medium, int fd,
-                     std::optional<DiskGeometry> geometry, bool write_protected)
-    : path_(std::move(path)),
-      medium_(std::move(medium)),
-      fd_(fd),
-      geometry_(geometry),
-      write_protected_(write_protected) {}
+DiskImage::FileIdentity DiskImage::identity_of(const struct stat& s) {
+  return {s.st_dev, s.st_ino, s.st_size, s.st_mtim};
+}
+
+DiskImage::DiskImage(std::string path, bool read_only)
+    : path_(std::move(path)), read_only_(read_only), medium_(DRIVE_CYLINDERS) {}
+
+std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, bool read_only,
+                                           std::string& error) {
+  std::unique_ptr<DiskImage> image(new DiskImage(path, read_only));
+  if (!image->load(error)) return nullptr;
+  return image;
+}
+
+std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken,
+                                            std::string& error) {
+  taken = false;
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    const fs::path parent = fs::path(path).parent_path();
+    error = errno == ENOENT ? path + ": there is no folder " + parent.string() + " for it"
+                            : path + " cannot be made: " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat s {};
+  fstat(fd, &s);
+  ::close(fd);
+  std::unique_ptr<DiskImage> image(new DiskImage(path, false));
+  image->identity_ = identity_of(s);
+  image->claimed_ = true;
+  return image;
+}
 
 DiskImage::~DiskImage() {
-  if (fd_ < 0) return;
-  sync();
-  ::close(fd_);
+  discard_copy();
+  if (!claimed_) return;
+  // Our claim goes, unless someone has put something else there meanwhile.
+  struct stat s {};
+  if (lstat(path_.c_str(), &s) == 0 && s.st_dev == identity_->device &&
+      s.st_ino == identity_->inode && s.st_size == 0)
+    ::unlink(path_.c_str());
+}
+
+std::string DiskImage::folder() const {
+  const fs::path parent = fs::path(path_).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+bool DiskImage::load(std::string& error) {
+  medium_ = Diskette(DRIVE_CYLINDERS);
+  identity_.reset();
+  geometry_.reset();
+  blank_ = true;
+  struct stat s {};
+  if (stat(path_.c_str(), &s) != 0) {
+    if (errno != ENOENT) {
+      error = path_ + " cannot be read: " + std::strerror(errno);
+      return false;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder(), ec)) {
+      error = path_ + ": there is no folder " + folder() + " for it";
+      return false;
+    }
+    write_protected_ = read_only_ || !folder_takes_new_files(folder());
+    return true;
+  }
+  if (S_ISDIR(s.st_mode)) {
+    error = path_ + " is a folder, not a diskette image";
+    return false;
+  }
+  if (!S_ISREG(s.st_mode)) {
+    error = path_ + " is not a diskette image file";
+    return false;
+  }
+  const std::optional<DiskGeometry> geometry = geometry_of_size(uintmax_t(s.st_size));
+  if (!geometry) {
+    error = path_ + " is " + std::to_string(s.st_size) +
+            " bytes long, not the size of a raw image of a " + sizes_known() + " diskette";
+    return false;
+  }
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::vector<uint8_t> bytes(geometry->bytes());
+  // What is read is what the identity names: taken from the open file.
+  if (fd < 0 || fstat(fd, &s) != 0 || uintmax_t(s.st_size) != bytes.size() ||
+      !read_all(fd, bytes.data(), bytes.size(), 0)) {
+    error = path_ + " cannot be read: " + std::strerror(errno ? errno : EIO);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  medium_ = Diskette(*geometry, bytes.data());
+  identity_ = identity_of(s);
+  geometry_ = geometry;
+  blank_ = false;
+  struct stat link {};
+  const bool is_link = lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  write_protected_ = read_only_ || is_link || access(path_.c_str(), W_OK) != 0 ||
+                     !folder_takes_new_files(folder());
+  return true;
+}
+
+bool DiskImage::refresh() {
+  std::optional<FileIdentity> now;
+  struct stat s {};
+  if (stat(path_.c_str(), &s) == 0) now = identity_of(s);
+  if (now == identity_) return false;
+  discard_copy();
+  claimed_ = false;
+  std::string error;
+  readable_ = load(error);
+  if (!readable_) identity_ = now;  // not read again until it changes once more
+  return true;
 }
 
 DiskGeometry DiskImage::target_geometry() const {
@@ -159,54 +234,97 @@ DiskGeometry DiskImage::target_geometry() const {
   return geometry_ ? *geometry_ : GEOMETRY_360K;
 }
 
+bool DiskImage::begin_copy(const DiskGeometry& geometry) {
+  std::string name = folder() + "/." + fs::path(path_).filename().string() + TEMPORARY_SUFFIX;
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  copy_ = PendingCopy{fd, name, geometry, std::vector<bool>(size_t(DRIVE_CYLINDERS) * MEDIUM_HEADS)};
+  // The copy keeps the permissions of the image it replaces.
+  struct stat s {};
+  const mode_t mode = identity_ && !blank_ && stat(path_.c_str(), &s) == 0
+                          ? mode_t(s.st_mode & 07777)
+                          : new_file_mode();
+  if (fchmod(fd, mode) != 0 || ftruncate(fd, off_t(geometry.bytes())) != 0) {
+    discard_copy();
+    return false;
+  }
+  return true;
+}
+
+bool DiskImage::write_whole(const DiskGeometry& geometry) {
+  std::vector<uint8_t> bytes(geometry.bytes());
+  for (uint8_t c = 0; c < geometry.cylinders; ++c)
+    for (uint8_t h = 0; h < geometry.heads; ++h)
+      medium_.track_image(geometry, c, h, bytes.data() + geometry.track_offset(c, h));
+  if (ftruncate(copy_->fd, off_t(bytes.size())) != 0) return false;
+  copy_->geometry = geometry;
+  return write_all(copy_->fd, bytes.data(), bytes.size(), 0);
+}
+
 bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
   const DiskGeometry target = target_geometry();
-  if (fd_ < 0) return create(target);
-  if (target != *geometry_) return rewrite(target);
+  if (!copy_ && !begin_copy(target)) return false;
+  if (written && cylinder < DRIVE_CYLINDERS)
+    copy_->written[size_t(cylinder) * MEDIUM_HEADS + head] = true;
+  if (target != copy_->geometry) return write_whole(target);
   if (!target.holds(cylinder, head)) return true;
   std::vector<uint8_t> track(target.track_bytes());
   medium_.track_image(target, cylinder, head, track.data());
-  if (!write_all(fd_, track.data(), track.size(), off_t(target.track_offset(cylinder, head))))
-    return false;
-  unsynced_ = true;
-  // The copier's last track: the copy must be on the disk when it is reported done.
-  const bool last_track = cylinder + 1 == target.cylinders && head + 1 == target.heads;
-  return !(written && last_track) || sync();
+  return write_all(copy_->fd, track.data(), track.size(), off_t(target.track_offset(cylinder, head)));
 }
 
-// The file appears under its name only once it is whole, so that nobody
-// ever finds a part of one. It reaches the disk with the last track.
-bool DiskImage::create(const DiskGeometry& geometry) {
-  const std::string temporary = path_ + NEW_FILE_SUFFIX;
-  const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const std::vector<uint8_t> bytes = whole_image(medium_, geometry);
-  unsynced_ = true;
-  if (!write_all(fd, bytes.data(), bytes.size(), 0) ||
-      std::rename(temporary.c_str(), path_.c_str()) != 0) {
-    ::close(fd);
-    std::remove(temporary.c_str());
-    return false;
+VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t first,
+                                      uint8_t count) {
+  if (!copy_) return VerifyOutcome::Good;  // nothing written: the medium is the file
+  const DiskGeometry geometry = copy_->geometry;
+  if (!geometry.holds(cylinder, head) || first + count - 1 > geometry.sectors)
+    return VerifyOutcome::Differs;  // the file of this format has no room for them
+  std::vector<uint8_t> track(geometry.track_bytes());
+  if (!read_all(copy_->fd, track.data(), track.size(), off_t(geometry.track_offset(cylinder, head))))
+    return VerifyOutcome::Differs;
+  for (int s = first; s < first + count; ++s) {
+    const Sector* sector = medium_.find(cylinder, head, {cylinder, head, uint8_t(s), SECTOR_SIZE_CODE});
+    if (!sector ||
+        std::memcmp(sector->data.data(), track.data() + size_t(s - 1) * SECTOR_BYTES, SECTOR_BYTES))
+      return VerifyOutcome::Differs;
   }
-  fd_ = fd;
-  geometry_ = geometry;
-  return true;
+  if (cylinder + 1 != geometry.cylinders || head + 1 != geometry.heads) return VerifyOutcome::Good;
+  for (uint8_t c = 0; c < geometry.cylinders; ++c)
+    for (uint8_t h = 0; h < geometry.heads; ++h)
+      if (!copy_->written[size_t(c) * MEDIUM_HEADS + h]) return VerifyOutcome::Incomplete;
+  return finish_copy();
 }
 
-// The size changes first, so that the file has a standard size at every moment.
-bool DiskImage::rewrite(const DiskGeometry& geometry) {
-  const std::vector<uint8_t> bytes = whole_image(medium_, geometry);
-  if (ftruncate(fd_, off_t(bytes.size())) != 0) return false;
-  geometry_ = geometry;
-  unsynced_ = true;
-  return write_all(fd_, bytes.data(), bytes.size(), 0) && sync();
+// The copy takes the image's name only once it is whole and on the disk.
+// A link or anything else planted at the name is not replaced, nor is
+// anything that has taken the temporary's place renamed.
+VerifyOutcome DiskImage::finish_copy() {
+  struct stat written {}, temporary {}, destination {};
+  const bool still_ours = fstat(copy_->fd, &written) == 0 &&
+                          lstat(copy_->temporary.c_str(), &temporary) == 0 &&
+                          S_ISREG(temporary.st_mode) && temporary.st_ino == written.st_ino &&
+                          temporary.st_dev == written.st_dev;
+  const bool replaceable =
+      lstat(path_.c_str(), &destination) != 0 || S_ISREG(destination.st_mode);
+  if (fsync(copy_->fd) != 0 || !still_ours || !replaceable ||
+      std::rename(copy_->temporary.c_str(), path_.c_str()) != 0)
+    return VerifyOutcome::Failed;
+  copy_->temporary.clear();
+  const bool synced = sync_folder(folder());
+  fstat(copy_->fd, &written);
+  identity_ = identity_of(written);
+  geometry_ = copy_->geometry;
+  blank_ = false;
+  claimed_ = false;
+  discard_copy();
+  return synced ? VerifyOutcome::Finished : VerifyOutcome::Failed;
 }
 
-bool DiskImage::sync() {
-  if (!unsynced_) return true;
-  if (fsync(fd_) != 0) return false;
-  unsynced_ = false;
-  return true;
+void DiskImage::discard_copy() {
+  if (!copy_) return;
+  ::close(copy_->fd);
+  if (!copy_->temporary.empty()) ::unlink(copy_->temporary.c_str());
+  copy_.reset();
 }
 
 }  // namespace pc

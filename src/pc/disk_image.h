@@ -2,21 +2,32 @@
 // (".img", ".ima"): the sectors in order of cylinder, head and sector, the
 // geometry following from the size.
 //
-// The diskette lives in memory; the file follows it. Each change of a track
-// is written through to its place in the file, and the data reach the disk
-// before a write of the last cylinder returns. The file always stays a
-// standard raw image: of the format named by the media byte of the first
-// FAT when it is one of the four 5¼-inch formats, else of the geometry it
-// already has, else (a blank's first write) 360K. So an 8-sector format
-// written on 9-sector tracks is saved as the 8-sector image, and a copy that
-// stops half way still leaves a file of a standard size. A file is never
-// touched unless the diskette is written or formatted.
+// The diskette lives in memory and follows the file. Before each operation
+// the drive calls refresh(): a file that someone else has changed, replaced
+// or removed since it was last read or written is read again, as if another
+// diskette had been put in.
+//
+// What is written never goes into the image file itself. The first change
+// begins a copy in progress: a temporary file created exclusively in the
+// image's folder (".NAME.vantrel-XXXXXX", never through a link), sized as a
+// standard raw image of the format the medium's first FAT names (of the
+// geometry the file already has when the media byte names none; 360K for a
+// blank). Every change of a track goes there, and a verify reads the
+// sectors back from there. Once every track of that format has been written
+// and the last one verified, the temporary is synced, renamed over the
+// image and the folder synced: only then does the copy carry the image's
+// name. A copy that never gets that far (a failed copy, a changed diskette,
+// the end of the program) is thrown away and the image stays as it was.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/diskette_medium.h"
 
@@ -32,17 +43,35 @@ constexpr DiskGeometry GEOMETRY_360K{40, 2, 9};
 // The geometry of a raw image of `bytes` bytes: 160K, 180K, 320K, 360K,
 // 720K, 1.2M or 1.44M.
 std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes);
-// The 5¼-inch format a FAT media byte names: FFh 320K, FEh 160K, FDh 360K, FCh 180K.
+// The 5¼-inch format a FAT media byte names, for every media byte a DOS
+// reads such a diskette by: FFh 320K, FEh 160K, FDh and FBh 360K, FCh and
+// FAh 180K. A copy is saved in this format.
 std::optional<DiskGeometry> geometry_of_media_byte(uint8_t media);
+
+// What the drive learns from a verify.
+enum class VerifyOutcome {
+  Good,        // the sectors read back as written
+  Finished,    // ... and that was the last track: the copy is in the image file now
+  Differs,     // what reached the file is not what was written, or the file cannot hold it
+  Incomplete,  // the last track, but tracks of the copy were not written since it began
+  Failed,      // the host refused to sync or rename the copy
+};
 
 class DiskImage {
  public:
   // The diskette in the file at `path`, or a blank one when nothing is
-  // there (its folder must exist). Write-protected when `read_only`, or
-  // when the file (for a blank, the folder) cannot be written. Null and
-  // the reason when the path is not a diskette image.
+  // there (its folder must exist). Write-protected when `read_only`, when
+  // the file cannot be written, when the folder cannot take a new file,
+  // or when the path is a symbolic link (a copy would replace the link).
+  // Null and the reason when the path is not a diskette image.
   static std::unique_ptr<DiskImage> open(const std::string& path, bool read_only,
                                          std::string& error);
+  // A blank for an autoloader, claimed by creating the file `path`
+  // exclusively, empty; the claim is removed again if no copy ever
+  // replaces it. Null when something is at `path` already (`taken`) or
+  // the file cannot be made (`error`).
+  static std::unique_ptr<DiskImage> claim(const std::string& path, bool& taken,
+                                          std::string& error);
   ~DiskImage();
   DiskImage(const DiskImage&) = delete;
   DiskImage& operator=(const DiskImage&) = delete;
@@ -50,31 +79,65 @@ class DiskImage {
   Diskette& medium() { return medium_; }
   const Diskette& medium() const { return medium_; }
   const std::string& path() const { return path_; }
-  bool write_protected() const { return write_protected_; }
-  // A blank whose file does not exist yet.
-  bool blank() const { return fd_ < 0; }
+  bool write_protected() const { return write_protected_ || !readable_; }
+  // No image in the file yet: nothing there, or only an autoloader's claim.
+  bool blank() const { return blank_; }
+  // false when the file has become something other than a diskette image.
+  bool readable() const { return readable_; }
 
-  // Brings the file up to date after track (cylinder, head) of the medium
-  // changed, creating the file on the first change; data written to the
-  // last track is on the disk when this returns (`written` false: the track
-  // was only formatted). false when the host refused (disk full, I/O
-  // error): the file may then lag behind.
+  // Reads the file again when someone else has changed, replaced or
+  // removed it since it was last read or written (a copy in progress is
+  // then thrown away); true when it did.
+  bool refresh();
+  // Brings the copy in progress up to date after track (cylinder, head) of
+  // the medium changed, beginning it on the first change; `written` when
+  // data was written there (a format only prepares a track). false when
+  // the host refused (disk full, I/O error).
   bool save_track(uint8_t cylinder, uint8_t head, bool written);
+  // After the medium verified sectors `first` on of track (cylinder, head):
+  // reads them back from the copy in progress, and finishes the copy when
+  // they belong to its last track.
+  VerifyOutcome verify_track(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count);
 
  private:
-  DiskImage(std::string path, Diskette medium, int fd, std::optional<DiskGeometry> geometry,
-            bool write_protected);
+  // What identifies the file at the path as the one last read or written.
+  struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    bool operator==(const FileIdentity& other) const;
+  };
+  static FileIdentity identity_of(const struct stat& s);
+  // The copy in progress.
+  struct PendingCopy {
+    int fd = -1;
+    std::string temporary;
+    DiskGeometry geometry{};
+    std::vector<bool> written;  // per track of the drive, cylinder × 2 + head
+  };
+
+  DiskImage(std::string path, bool read_only);
+  // Reads what is at the path now; false and the reason when it is not a
+  // diskette image.
+  bool load(std::string& error);
   DiskGeometry target_geometry() const;
-  bool create(const DiskGeometry& geometry);
-  bool rewrite(const DiskGeometry& geometry);
-  bool sync();
+  bool begin_copy(const DiskGeometry& geometry);
+  bool write_whole(const DiskGeometry& geometry);
+  VerifyOutcome finish_copy();
+  void discard_copy();
+  std::string folder() const;
 
   std::string path_;
+  bool read_only_;  // asked for by the person
   Diskette medium_;
-  int fd_;                                // -1 while the file does not exist
-  std::optional<DiskGeometry> geometry_;  // of the file, while it exists
-  bool write_protected_;
-  bool unsynced_ = false;
+  std::optional<FileIdentity> identity_;  // of the file at the path; none while nothing is there
+  std::optional<DiskGeometry> geometry_;  // of the image file, while there is one
+  bool write_protected_ = false;
+  bool blank_ = true;
+  bool readable_ = true;
+  bool claimed_ = false;  // the file at the path is this drive's empty claim
+  std::optional<PendingCopy> copy_;
 };
 
 }  // namespace pc

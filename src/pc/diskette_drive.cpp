@@ -16,18 +16,6 @@ constexpr int MAX_WIDTH = 9;
 constexpr int LAST_NUMBER = 999'999;  // an autoloader that gets this far is empty
 constexpr uint8_t LAST_CYLINDER = DRIVE_CYLINDERS - 1;
 
-bool taken(const std::string& name) {
-  std::error_code ec;
-  return fs::symlink_status(name, ec).type() != fs::file_type::not_found;
-}
-
-// The first number from `from` on whose file does not exist, or 0.
-int first_free_number(const NumberedName& name, int from) {
-  for (int n = from; n <= LAST_NUMBER; ++n)
-    if (!taken(name.with(n))) return n;
-  return 0;
-}
-
 bool refuse(std::string& error, std::string reason) {
   error = std::move(reason);
   return false;
@@ -95,21 +83,30 @@ bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error
   return true;
 }
 
-bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
-  int number = 0;
-  std::string path = spec.path;
-  if (spec.numbered) {
-    number = first_free_number(*spec.numbered, 1);
-    if (number == 0)
-      return refuse(error, spec.numbered->with(1) + " and every number after it are taken");
-    path = spec.numbered->with(number);
+bool DisketteDrive::claim_blank(int from, std::string& error) {
+  for (int n = from; n <= LAST_NUMBER; ++n) {
+    bool taken = false;
+    if (std::unique_ptr<DiskImage> blank = DiskImage::claim(autoloader_->with(n), taken, error)) {
+      image_ = std::move(blank);
+      number_ = n;
+      return true;
+    }
+    if (!taken) return false;
   }
-  std::unique_ptr<DiskImage> image = DiskImage::open(path, spec.read_only, error);
-  if (!image) return false;
-  image_ = std::move(image);
-  autoloader_ = spec.numbered;
-  number_ = number;
-  written_through_ = false;
+  return refuse(error, autoloader_->with(from) + " and every number after it are taken");
+}
+
+bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
+  DisketteDrive loaded;
+  loaded.faults_ = faults_;
+  if (spec.numbered) {
+    loaded.autoloader_ = spec.numbered;
+    if (!loaded.claim_blank(1, error)) return false;
+  } else {
+    loaded.image_ = DiskImage::open(spec.path, spec.read_only, error);
+    if (!loaded.image_) return false;
+  }
+  *this = std::move(loaded);
   return true;
 }
 
@@ -117,7 +114,7 @@ void DisketteDrive::eject() {
   image_.reset();
   autoloader_.reset();
   number_ = 0;
-  written_through_ = false;
+  source_ = changed_ = false;
 }
 
 std::string DisketteDrive::describe() const {
@@ -125,29 +122,33 @@ std::string DisketteDrive::describe() const {
   std::string notes;
   auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
   if (autoloader_) note("auto #" + std::to_string(number_));
-  if (image_->blank()) note("blank");
-  if (image_->write_protected()) note("write-protected");
+  if (!image_->readable()) {
+    note("not a diskette image");
+  } else {
+    if (image_->blank()) note("blank");
+    if (source_) note("source");
+    if (image_->write_protected() || source_) note("write-protected");
+  }
   const std::string name = fs::path(image_->path()).filename().string();
   return notes.empty() ? name : name + " (" + notes + ")";
-}
-
-// The written diskette goes out and the next numbered blank comes in when
-// the next diskette is begun.
-void DisketteDrive::feed_next_blank(uint8_t cylinder) {
-  if (!autoloader_ || !written_through_ || cylinder != 0) return;
-  written_through_ = false;
-  number_ = first_free_number(*autoloader_, number_ + 1);
-  std::string error;
-  image_ = number_ ? DiskImage::open(autoloader_->with(number_), false, error) : nullptr;
 }
 
 uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first,
                              int last) {
   if (!image_) return DISK_NOT_READY;
+  if (image_->refresh()) {
+    source_ = false;
+    changed_ = true;
+  }
+  if (!image_->readable()) return DISK_NOT_READY;
+  if (changed_) {
+    if (cylinder != 0) return DISK_MEDIA_CHANGED;
+    changed_ = false;
+  }
   if (const uint8_t status = faults_.strike(cylinder, head, first, last, operation))
     return status;
   const bool writes = operation == DiskOperation::Write || operation == DiskOperation::Format;
-  if (writes && image_->write_protected()) return DISK_WRITE_PROTECTED;
+  if (writes && (image_->write_protected() || source_)) return DISK_WRITE_PROTECTED;
   if (!image_->medium().has_track(cylinder, head)) return DISK_SECTOR_NOT_FOUND;
   return DISK_OK;
 }
@@ -174,12 +175,12 @@ uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint
     std::memcpy(buffer, s->data.data(), SECTOR_BYTES);
     buffer += SECTOR_BYTES;
   }
+  if (status == DISK_OK && cylinder == LAST_CYLINDER) source_ = true;
   return status;
 }
 
 uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                              const uint8_t* buffer) {
-  feed_next_blank(cylinder);
   if (const uint8_t status =
           begin(DiskOperation::Write, cylinder, head, sector, sector + count - 1))
     return status;
@@ -190,21 +191,40 @@ uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uin
     buffer += SECTOR_BYTES;
   }
   if (!found.empty() && !image_->save_track(cylinder, head, true)) return DISK_CONTROLLER_FAILURE;
-  if (status == DISK_OK && cylinder == LAST_CYLINDER) written_through_ = true;
   return status;
 }
 
+// A verify reads the sectors back from what the copy wrote to the file; the
+// last track's puts the copy under its name, and an autoloader then
+// brings in the next blank.
 uint8_t DisketteDrive::verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count) {
   if (const uint8_t status =
           begin(DiskOperation::Verify, cylinder, head, sector, sector + count - 1))
     return status;
   std::vector<Sector*> found;
-  return find_sectors(cylinder, head, sector, count, found);
+  if (const uint8_t status = find_sectors(cylinder, head, sector, count, found)) return status;
+  switch (image_->verify_track(cylinder, head, sector, count)) {
+    case VerifyOutcome::Good:
+      return DISK_OK;
+    case VerifyOutcome::Finished:
+      if (autoloader_) {
+        std::string error;
+        if (!claim_blank(number_ + 1, error)) image_.reset();  // the hopper is empty
+        source_ = changed_ = false;
+      }
+      return DISK_OK;
+    case VerifyOutcome::Differs:
+      return DISK_CRC_ERROR;
+    case VerifyOutcome::Incomplete:
+      return DISK_MEDIA_CHANGED;
+    case VerifyOutcome::Failed:
+      break;
+  }
+  return DISK_CONTROLLER_FAILURE;
 }
 
 uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
                               const std::vector<AddressField>& fields) {
-  feed_next_blank(cylinder);
   int first = 0xFF, last = 0;
   for (const AddressField& f : fields) {
     first = std::min<int>(first, f.sector);

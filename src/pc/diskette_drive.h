@@ -5,12 +5,18 @@
 //   PATH       an image file, or a blank diskette when nothing is there yet
 //   PATH:ro    the same, write-protected
 //   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
-//              %% for a % sign): an autoloader. It starts with the first
-//              number from 1 whose file does not exist; once a write has
-//              reached the last cylinder, the next write or format of
-//              cylinder 0 finds the next such number, so N copies make N
-//              files. Formats do not count: the copier formats cylinder 39
-//              while it retries cylinder 0.
+//              %% for a % sign): an autoloader. It claims the first number
+//              from 1 whose file does not exist by creating that file,
+//              empty; once a copy has reached that file, it claims the next
+//              free number, so N copies make N files, also when several
+//              Vantrels share the folder.
+//
+// A diskette that has just been read through to its last cylinder (loaded
+// as the source) is write-protected until another diskette goes into the
+// drive: nothing can write the master over itself. A diskette whose file
+// someone else has changed or replaced is a changed diskette: the drive
+// answers 06h to anything but cylinder 0 until the program starts again
+// from there, so that no load or copy goes on across the change.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,7 @@ constexpr uint8_t DISK_OK = 0x00;
 constexpr uint8_t DISK_BAD_COMMAND = 0x01;
 constexpr uint8_t DISK_WRITE_PROTECTED = 0x03;
 constexpr uint8_t DISK_SECTOR_NOT_FOUND = 0x04;
+constexpr uint8_t DISK_MEDIA_CHANGED = 0x06;
 constexpr uint8_t DISK_CRC_ERROR = 0x10;
 constexpr uint8_t DISK_CONTROLLER_FAILURE = 0x20;  // here: the image file could not be written
 constexpr uint8_t DISK_NOT_READY = 0x80;
@@ -58,7 +65,8 @@ class DisketteDrive {
   bool empty() const { return !image_; }
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
-  // What the drive holds, in a few words: "copy-03.img (auto #3, blank)".
+  // What the drive holds, in a few words: "copy-03.img (auto #3, blank)",
+  // "master.img (source, write-protected)".
   std::string describe() const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
 
@@ -76,12 +84,15 @@ class DisketteDrive {
   // 04h when one is missing.
   uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                        std::vector<Sector*>& found);
-  void feed_next_blank(uint8_t cylinder);
+  // The autoloader's next blank, from number `from` on; false and the
+  // reason when there is none.
+  bool claim_blank(int from, std::string& error);
 
   std::unique_ptr<DiskImage> image_;
   std::optional<NumberedName> autoloader_;
-  int number_ = 0;                 // the autoloader's current number
-  bool written_through_ = false;   // a write reached the last cylinder
+  int number_ = 0;         // the autoloader's current number
+  bool source_ = false;    // read through to its last cylinder since it went in
+  bool changed_ = false;   // its file changed; cylinder 0 has not been asked for since
   DiskFaults faults_;
 };
 

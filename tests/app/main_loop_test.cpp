@@ -266,7 +266,7 @@ TEST(MainLoop, FiveCopiesAfterOneLoadAreNumberedOneToFiveAndEachStartsWithoutFor
     const std::string copy = copies.file("copy-0" + std::to_string(n) + ".img");
     EXPECT_EQ(read_file(copy), source) << copy;
   }
-  EXPECT_FALSE(std::filesystem::exists(copies.file("copy-06.img")));
+  EXPECT_TRUE(read_file(copies.file("copy-06.img")).empty()) << "only the next blank's claim";
 }
 
 // FormatOpt: the box shows the setting in force, Y puts forced formatting in

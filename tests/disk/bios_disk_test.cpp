@@ -338,7 +338,9 @@ TEST_F(BiosDisk, AnAutoloaderTakesOneNumberedBlankPerCopy) {
     EXPECT_EQ(copy_tracks(A, B, 2, 9, true), 0);
     EXPECT_EQ(read_file(dir.file("copy-0" + std::to_string(copy) + ".img")), source);
   }
-  EXPECT_FALSE(fs::exists(dir.file("copy-04.img")));
+  EXPECT_TRUE(read_file(dir.file("copy-04.img")).empty()) << "the next blank, claimed";
+  pc.machine.diskettes.eject(B);
+  EXPECT_FALSE(fs::exists(dir.file("copy-04.img"))) << "and given up";
 }
 
 TEST_F(BiosDisk, SpinUpStartsTheMotorsSelectsTheDriveAndWaits) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "pc/diskette.h"
@@ -60,17 +62,29 @@ class Diskettes : public ::testing::Test {
     last_status = disks.read(drive, head, cylinder, sector, count, data.data());
     return data;
   }
-  // What a copier does with a 320K diskette: every track formatted and
-  // written, head 0 before head 1, the first FAT naming 320K.
-  void write_320k(uint8_t drive) {
-    std::vector<uint8_t> track(8 * SECTOR, 0x5A);
-    track[SECTOR] = 0xFF;
-    for (uint8_t c = 0; c < 40; ++c) {
-      for (uint8_t h = 0; h < 2; ++h) {
-        ASSERT_EQ(format(drive, c, h), pc::DISK_OK);
-        ASSERT_EQ(disks.write(drive, h, c, 1, 8, track.data()), pc::DISK_OK);
+  // What the copier does: every track of `geometry` (from `from_cylinder`
+  // on) formatted with nine sectors (when `format_first`), written from `image` and verified, head 0
+  // before head 1. The status of the first call that failed, or 0.
+  uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image, const pc::DiskGeometry& geometry,
+               bool format_first = true, uint8_t from_cylinder = 0) {
+    for (uint8_t c = from_cylinder; c < geometry.cylinders; ++c)
+      for (uint8_t h = 0; h < geometry.heads; ++h) {
+        if (format_first)
+          if (const uint8_t status = format(drive, c, h)) return status;
+        const uint8_t* track = image.data() + geometry.track_offset(c, h);
+        if (const uint8_t status = disks.write(drive, h, c, 1, geometry.sectors, track))
+          return status;
+        if (const uint8_t status = disks.verify(drive, h, c, 1, geometry.sectors)) return status;
       }
-    }
+    return 0;
+  }
+  // The files of the folder, hidden ones too.
+  std::vector<std::string> files(const std::string& folder = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path / folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   DisketteSystem disks;
@@ -208,29 +222,6 @@ TEST_F(Diskettes, CallsAreCheckedTheWayTheBiosChecksThem) {
   EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_OK) << "nothing was spoilt";
 }
 
-TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsWithTheFirstFormat) {
-  const std::string path = dir.file("new.img");
-  insert(B, path);
-  EXPECT_EQ(disks.describe(B), "new.img (blank)");
-  std::vector<uint8_t> data(SECTOR, 0x3C);
-  read(B, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
-  EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND);
-  EXPECT_EQ(disks.verify(B, 0, 0, 1, 1), pc::DISK_SECTOR_NOT_FOUND);
-  EXPECT_FALSE(fs::exists(path)) << "nothing was written yet";
-
-  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
-  EXPECT_EQ(disks.describe(B), "new.img");
-  EXPECT_EQ(read_file(path), std::vector<uint8_t>(SIZE_360K, 0xF6)) << "a blank becomes 360K";
-  EXPECT_EQ(read(B, 0, 0, 1, 9), std::vector<uint8_t>(9 * SECTOR, 0xF6));
-  EXPECT_EQ(disks.write(B, 0, 0, 3, 1, data.data()), pc::DISK_OK);
-  EXPECT_EQ(disks.verify(B, 0, 0, 1, 9), pc::DISK_OK);
-  EXPECT_EQ(read(B, 0, 0, 3), data);
-  EXPECT_EQ(slice(read_file(path), 2 * SECTOR, SECTOR), data) << "written through to the file";
-  EXPECT_EQ(disks.write(B, 0, 1, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND) << "head 1";
-  EXPECT_FALSE(fs::exists(path + ".vantrel-new"));
-}
-
 TEST_F(Diskettes, ASectorIsFoundOnlyByTheFieldItWasFormattedWith) {
   insert(B, dir.file("new.img"));
   // The copier's retry formats cylinder 39 with fields that say cylinder 0.
@@ -282,40 +273,6 @@ TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) 
   EXPECT_FALSE(fs::exists(dir.file("blank.img")));
 }
 
-TEST_F(Diskettes, TheFileKeepsTheFormatItsMediaByteNames) {
-  std::vector<uint8_t> image = patterned_image(SIZE_360K);
-  image[SECTOR] = 0xFD;
-  const std::string path = make_image("disk.img", image);
-  insert(A, path);
-  auto first_fat_sector = [&](uint8_t media) {
-    std::vector<uint8_t> sector = slice(image, SECTOR, SECTOR);
-    sector[0] = media;
-    return disks.write(A, 0, 0, 2, 1, sector.data());
-  };
-  // The tracks still hold nine sectors; the file holds eight of each.
-  ASSERT_EQ(first_fat_sector(0xFF), pc::DISK_OK);
-  std::vector<uint8_t> file = read_file(path);
-  ASSERT_EQ(file.size(), SIZE_320K);
-  EXPECT_EQ(file[SECTOR], 0xFF);
-  const size_t last_360 = ((39 * 2 + 1) * 9 + 7) * SECTOR;
-  const size_t last_320 = ((39 * 2 + 1) * 8 + 7) * SECTOR;
-  EXPECT_EQ(slice(file, last_320, SECTOR), slice(image, last_360, SECTOR));
-
-  ASSERT_EQ(first_fat_sector(0xFE), pc::DISK_OK);
-  file = read_file(path);
-  ASSERT_EQ(file.size(), SIZE_160K);
-  EXPECT_EQ(slice(file, (39 * 8 + 7) * SECTOR, SECTOR),
-            slice(image, (39 * 2 * 9 + 7) * SECTOR, SECTOR));
-
-  ASSERT_EQ(first_fat_sector(0xFD), pc::DISK_OK) << "nothing of the ninth sectors was lost";
-  file = read_file(path);
-  image[SECTOR] = 0xFD;
-  EXPECT_EQ(file, image);
-
-  ASSERT_EQ(first_fat_sector(0xF9), pc::DISK_OK) << "not a 5¼-inch format: the size stays";
-  EXPECT_EQ(read_file(path).size(), SIZE_360K);
-}
-
 TEST_F(Diskettes, ADisketteThatIsOnlyReadIsNeverTouched) {
   const std::vector<uint8_t> image = patterned_image(SIZE_360K);
   const std::string path = make_image("source.img", image);
@@ -330,42 +287,6 @@ TEST_F(Diskettes, ADisketteThatIsOnlyReadIsNeverTouched) {
   disks.eject(A);
   EXPECT_EQ(read_file(path), image);
   EXPECT_EQ(fs::last_write_time(path), written);
-}
-
-TEST_F(Diskettes, AnAutoloaderFeedsTheNextNumberedBlankOnceADisketteIsWrittenThrough) {
-  fs::create_directory(dir.file("copies"));
-  write_file(dir.file("copies/copy-01.img"), patterned_image(SIZE_360K));
-  insert(B, dir.file("copies/copy-%02d.img"));
-  EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
-
-  // Formatting cylinder 39 (as the copier does while retrying cylinder 0)
-  // does not finish a diskette.
-  ASSERT_EQ(format(B, 39, 0, 9, 0), pc::DISK_OK);
-  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
-  EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2)");
-
-  for (int copy = 2; copy <= 4; ++copy) {
-    write_320k(B);
-    EXPECT_EQ(disks.describe(B), "copy-0" + std::to_string(copy) + ".img (auto #" +
-                                     std::to_string(copy) + ")")
-        << "the written diskette stays in until the next one is begun";
-  }
-  uint8_t buffer[SECTOR];
-  EXPECT_EQ(disks.read(B, 0, 0, 1, 1, buffer), pc::DISK_OK) << "reading begins no diskette";
-  EXPECT_EQ(disks.describe(B), "copy-04.img (auto #4)");
-  for (int n = 2; n <= 4; ++n) {
-    const std::vector<uint8_t> file =
-        read_file(dir.file("copies/copy-0" + std::to_string(n) + ".img"));
-    ASSERT_EQ(file.size(), SIZE_320K) << n;
-    EXPECT_EQ(file[SECTOR], 0xFF);
-    EXPECT_EQ(file[SIZE_320K - 1], 0x5A) << "head 1 of cylinder 39 is on the same diskette";
-  }
-  EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), patterned_image(SIZE_360K));
-
-  write_file(dir.file("copies/copy-05.img"), {});  // someone else's file: skipped
-  EXPECT_EQ(format(B, 0, 0), pc::DISK_OK);
-  EXPECT_EQ(disks.describe(B), "copy-06.img (auto #6)");
-  EXPECT_FALSE(fs::exists(dir.file("copies/copy-07.img")));
 }
 
 TEST_F(Diskettes, FaultsFailTheCallsTheyNameForAsLongAsTheyLast) {
@@ -428,6 +349,300 @@ TEST_F(Diskettes, TheObserverHearsEveryCallWithItsOutcome) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsOnlyWithAWholeVerifiedCopy) {
+  const std::string path = dir.file("new.img");
+  insert(B, path);
+  EXPECT_EQ(disks.describe(B), "new.img (blank)");
+  std::vector<uint8_t> data(SECTOR, 0x3C);
+  read(B, 0, 0, 1);
+  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 1), pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_TRUE(files().empty()) << "nothing was written yet";
+
+  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
+  EXPECT_EQ(read(B, 0, 0, 1, 9), std::vector<uint8_t>(9 * SECTOR, 0xF6));
+  EXPECT_EQ(disks.write(B, 0, 0, 3, 1, data.data()), pc::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 9), pc::DISK_OK);
+  EXPECT_EQ(read(B, 0, 0, 3), data);
+  EXPECT_EQ(disks.write(B, 0, 1, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND) << "head 1";
+  ASSERT_EQ(files().size(), 1u);
+  EXPECT_TRUE(files()[0].starts_with(".new.img.vantrel-")) << "only the copy in progress";
+
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+  ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+  EXPECT_EQ(read_file(path), image);
+  EXPECT_EQ(files(), std::vector<std::string>{"new.img"});
+  EXPECT_EQ(disks.describe(B), "new.img");
+}
+
+TEST_F(Diskettes, ACopyIsSavedWholeInTheFormatItsMediaByteNamesWhateverTheFileWas) {
+  struct Case {
+    const char* what;
+    pc::DiskGeometry source;
+    uint8_t media;
+    size_t old_size;  // of the file the copy replaces; 0: a blank
+  } cases[] = {
+      {"320K over 360K", pc::GEOMETRY_320K, 0xFF, SIZE_360K},
+      {"160K over 360K", pc::GEOMETRY_160K, 0xFE, SIZE_360K},
+      {"360K over a blank", pc::GEOMETRY_360K, 0xFD, 0},
+      {"180K over 320K", pc::GEOMETRY_180K, 0xFC, SIZE_320K},
+      {"FBh 360K over 180K", pc::GEOMETRY_360K, 0xFB, 184320},
+      {"FBh 360K over 160K", pc::GEOMETRY_360K, 0xFB, SIZE_160K},
+      {"FAh 180K over 160K", pc::GEOMETRY_180K, 0xFA, SIZE_160K},
+      {"FAh 180K over 320K", pc::GEOMETRY_180K, 0xFA, SIZE_320K},
+      {"FAh 180K over 360K", pc::GEOMETRY_180K, 0xFA, SIZE_360K},
+      {"F9h keeps the file's size", pc::GEOMETRY_360K, 0xF9, SIZE_360K},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("copy.img");
+    fs::remove(path);
+    if (c.old_size) write_file(path, std::vector<uint8_t>(c.old_size, 0x11));
+    std::vector<uint8_t> image = patterned_image(c.source.bytes());
+    image[SECTOR] = c.media;
+    insert(B, path);
+    ASSERT_EQ(copy(B, image, c.source), pc::DISK_OK);
+    disks.eject(B);
+    EXPECT_EQ(read_file(path), image);
+  }
+}
+
+TEST_F(Diskettes, AVerifyReadsBackWhatReachedTheFile) {
+  insert(B, dir.file("new.img"));
+  std::vector<uint8_t> image = patterned_image(SIZE_160K);
+  image[SECTOR] = 0xFE;  // 160K: one head, eight sectors
+  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
+  ASSERT_EQ(disks.write(B, 0, 0, 1, 8, image.data()), pc::DISK_OK);
+  ASSERT_EQ(disks.verify(B, 0, 0, 1, 8), pc::DISK_OK);
+
+  // Something spoils the copy in progress on its way to the disk.
+  const std::string temporary = dir.file(files().at(0));
+  std::vector<uint8_t> spoilt = read_file(temporary);
+  spoilt[100] ^= 0xFF;
+  write_file(temporary, spoilt);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 8), pc::DISK_CRC_ERROR);
+
+  // Sectors a file of the copy's format has no room for.
+  ASSERT_EQ(format(B, 1, 1), pc::DISK_OK);
+  ASSERT_EQ(disks.write(B, 1, 1, 1, 8, image.data()), pc::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 1, 1, 1, 8), pc::DISK_CRC_ERROR) << "head 1 of a 160K copy";
+  ASSERT_EQ(format(B, 2, 0), pc::DISK_OK);
+  ASSERT_EQ(disks.write(B, 0, 2, 9, 1, image.data()), pc::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 0, 2, 9, 1), pc::DISK_CRC_ERROR) << "sector 9 of a 160K copy";
+}
+
+TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
+  const std::vector<uint8_t> old_image = patterned_image(SIZE_360K);
+  const std::string path = make_image("disk.img", old_image);
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+  const auto written = fs::last_write_time(path);
+  std::vector<uint8_t> image = patterned_image(SIZE_320K);
+  image[SECTOR] = 0xFF;
+  pc::DiskGeometry half = pc::GEOMETRY_320K;
+  half.cylinders = 20;
+  {
+    DisketteSystem leaving;  // the program ends half way
+    std::string error;
+    ASSERT_TRUE(leaving.insert(B, path, error)) << error;
+    ASSERT_TRUE(leaving.insert(A, dir.file("blank.img"), error)) << error;
+    std::swap(leaving, disks);
+    EXPECT_EQ(copy(B, image, half), pc::DISK_OK);
+    EXPECT_EQ(copy(A, image, half), pc::DISK_OK);
+    std::swap(leaving, disks);
+  }
+  EXPECT_EQ(read_file(path), old_image);
+  EXPECT_EQ(fs::last_write_time(path), written);
+  EXPECT_EQ(files(), std::vector<std::string>{"disk.img"}) << "no copy in progress is left";
+
+  insert(B, path);  // the diskette is changed half way
+  EXPECT_EQ(copy(B, image, half), pc::DISK_OK);
+  disks.eject(B);
+  EXPECT_EQ(read_file(path), old_image);
+  EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
+}
+
+TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
+  const std::vector<uint8_t> victim_bytes = patterned_image(SIZE_160K);
+  const std::string victim = make_image("victim.img", victim_bytes);
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+
+  // A link at the destination is a write-protected diskette.
+  fs::create_symlink(victim, dir.file("linked.img"));
+  insert(B, dir.file("linked.img"));
+  EXPECT_EQ(disks.describe(B), "linked.img (write-protected)");
+  EXPECT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(read(B, 0, 0, 1), slice(victim_bytes, 0, SECTOR)) << "it reads as what it names";
+  disks.eject(B);
+
+  // Links planted where a copy's file might be made: never followed.
+  for (const char* name : {"new.img.vantrel-new", ".new.img.vantrel-new", ".new.img.vantrel-"})
+    fs::create_symlink(victim, dir.file(name));
+  insert(B, dir.file("new.img"));
+  ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+  disks.eject(B);
+  EXPECT_EQ(read_file(dir.file("new.img")), image);
+
+  // A link put in place of the copy in progress, or of the image, while
+  // the copy runs: the copy fails and leaves the link and its target alone.
+  for (const bool at_temporary : {true, false}) {
+    SCOPED_TRACE(at_temporary ? "the copy in progress" : "the image");
+    const std::string path = make_image("disk.img", patterned_image(SIZE_360K));
+    insert(B, path);
+    pc::DiskGeometry half = pc::GEOMETRY_360K;
+    half.cylinders = 20;
+    ASSERT_EQ(copy(B, image, half), pc::DISK_OK);
+    std::string replaced = path;
+    for (const std::string& name : files())
+      if (at_temporary && name.starts_with(".disk.img.vantrel-")) replaced = dir.file(name);
+    fs::remove(replaced);
+    fs::create_symlink(victim, replaced);
+    EXPECT_NE(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+    disks.eject(B);
+    if (at_temporary) {
+      EXPECT_FALSE(fs::is_symlink(path));
+    }
+    fs::remove(path);
+    fs::remove(replaced);
+  }
+  EXPECT_EQ(read_file(victim), victim_bytes);
+}
+
+TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile) {
+  fs::create_directory(dir.file("copies"));
+  write_file(dir.file("copies/copy-01.img"), patterned_image(SIZE_360K));
+  {
+    DisketteSystem hopper;
+    std::string error;
+    ASSERT_TRUE(hopper.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
+    std::swap(hopper, disks);
+    EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
+    EXPECT_EQ(read_file(dir.file("copies/copy-02.img")).size(), 0u) << "the number is claimed";
+
+    // Formats (the copier formats cylinder 39 while it retries cylinder 0)
+    // finish no diskette.
+    ASSERT_EQ(format(B, 39, 0, 9, 0), pc::DISK_OK);
+    ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
+    EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
+
+    std::vector<uint8_t> image = patterned_image(SIZE_320K);
+    image[SECTOR] = 0xFF;
+    write_file(dir.file("copies/copy-04.img"), {});  // someone else's file: skipped
+    for (const int n : {2, 3, 5}) {
+      ASSERT_EQ(copy(B, image, pc::GEOMETRY_320K), pc::DISK_OK);
+      EXPECT_EQ(read_file(dir.file("copies/copy-0" + std::to_string(n) + ".img")), image);
+    }
+    EXPECT_EQ(disks.describe(B), "copy-06.img (auto #6, blank)");
+    std::swap(hopper, disks);
+  }
+  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img",
+                                                        "copy-03.img", "copy-04.img",
+                                                        "copy-05.img"}))
+      << "the unused claim is gone";
+  EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), patterned_image(SIZE_360K));
+  EXPECT_TRUE(read_file(dir.file("copies/copy-04.img")).empty());
+}
+
+TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
+  fs::create_directory(dir.file("copies"));
+  std::vector<uint8_t> first = patterned_image(SIZE_360K), second(SIZE_360K, 0x77);
+  first[SECTOR] = second[SECTOR] = 0xFD;
+  {
+    DisketteSystem one, two;
+    std::string error;
+    ASSERT_TRUE(one.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
+    ASSERT_TRUE(two.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
+    EXPECT_EQ(one.describe(B), "copy-01.img (auto #1, blank)");
+    EXPECT_EQ(two.describe(B), "copy-02.img (auto #2, blank)");
+    for (int round = 0; round < 2; ++round) {
+      std::swap(one, disks);
+      ASSERT_EQ(copy(B, first, pc::GEOMETRY_360K), pc::DISK_OK);
+      std::swap(one, disks);
+      std::swap(two, disks);
+      ASSERT_EQ(copy(B, second, pc::GEOMETRY_360K), pc::DISK_OK);
+      std::swap(two, disks);
+    }
+  }
+  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img",
+                                                        "copy-03.img", "copy-04.img"}));
+  EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), first);
+  EXPECT_EQ(read_file(dir.file("copies/copy-02.img")), second);
+  EXPECT_EQ(read_file(dir.file("copies/copy-03.img")), first);
+  EXPECT_EQ(read_file(dir.file("copies/copy-04.img")), second);
+}
+
+TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) {
+  const std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  const std::string path = make_image("master.img", image);
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+  const auto written = fs::last_write_time(path);
+  insert(A, path);
+  for (uint8_t c = 0; c < 20; ++c) read(A, c, 0, 1, 9);
+  EXPECT_EQ(disks.describe(A), "master.img") << "reading a part makes no source";
+  for (uint8_t c = 20; c < 40; ++c) read(A, c, 1, 1, 9);
+  EXPECT_EQ(disks.describe(A), "master.img (source, write-protected)");
+  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, false), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(read_file(path), image);
+  EXPECT_EQ(fs::last_write_time(path), written);
+
+  insert(A, path);  // put in again, as another diskette would be
+  EXPECT_EQ(disks.describe(A), "master.img");
+  EXPECT_EQ(format(A, 0, 0), pc::DISK_OK);
+}
+
+TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
+  const std::string path = make_image("disk.img", patterned_image(SIZE_360K));
+  insert(A, path);
+  read(A, 0, 0, 1);
+  // As another tool would change it, a moment later.
+  auto change_file = [&](const std::vector<uint8_t>& bytes) {
+    const auto before = fs::last_write_time(path);
+    write_file(path, bytes);
+    fs::last_write_time(path, before + std::chrono::seconds(1));
+  };
+  std::vector<uint8_t> changed(SIZE_360K, 0x42);
+  change_file(changed);
+  EXPECT_EQ(read(A, 0, 0, 1), slice(changed, 0, SECTOR)) << "cylinder 0 reads the new diskette";
+  EXPECT_EQ(last_status, pc::DISK_OK);
+
+  changed.assign(SIZE_360K, 0x43);
+  change_file(changed);
+  for (int i = 0; i < 2; ++i) {
+    read(A, 5, 0, 1);
+    EXPECT_EQ(last_status, pc::DISK_MEDIA_CHANGED) << "until the program starts again";
+  }
+  read(A, 0, 0, 1);
+  EXPECT_EQ(last_status, pc::DISK_OK);
+  EXPECT_EQ(read(A, 5, 0, 1), slice(changed, 0, SECTOR));
+
+  fs::remove(path);
+  read(A, 0, 0, 1);
+  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "nothing there: a blank";
+  EXPECT_EQ(disks.describe(A), "disk.img (blank)");
+  write_file(path, std::vector<uint8_t>(1000));
+  read(A, 0, 0, 1);
+  EXPECT_EQ(last_status, pc::DISK_NOT_READY);
+  EXPECT_EQ(disks.describe(A), "disk.img (not a diskette image)");
+  EXPECT_EQ(format(A, 0, 0), pc::DISK_NOT_READY);
+  EXPECT_EQ(read_file(path).size(), 1000u);
+
+  // Replaced while a copy is written onto it: the copy fails, the new file stays.
+  change_file(patterned_image(SIZE_360K));
+  std::vector<uint8_t> image(SIZE_360K, 0x55);
+  image[SECTOR] = 0xFD;
+  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  half.cylinders = 20;
+  ASSERT_EQ(copy(A, image, half), pc::DISK_OK);
+  change_file(changed);
+  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, true, 20), pc::DISK_MEDIA_CHANGED);
+  disks.eject(A);
+  EXPECT_EQ(read_file(path), changed);
+  EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
+}
+
 TEST_F(Diskettes, AFileThatCannotBeWrittenFailsTheCallAndLeavesNoPartOfItBehind) {
   insert(B, dir.file("new.img"));
   rlimit saved{};
@@ -442,8 +657,10 @@ TEST_F(Diskettes, AFileThatCannotBeWrittenFailsTheCallAndLeavesNoPartOfItBehind)
 
   EXPECT_EQ(status, pc::DISK_CONTROLLER_FAILURE);
   EXPECT_TRUE(fs::is_empty(dir.path)) << "neither the image nor a part of it";
-  EXPECT_EQ(format(B, 0, 0), pc::DISK_OK) << "once there is room";
-  EXPECT_EQ(read_file(dir.file("new.img")).size(), SIZE_360K);
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+  EXPECT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK) << "once there is room";
+  EXPECT_EQ(read_file(dir.file("new.img")), image);
 }
 
 }  // namespace
