@@ -97,8 +97,8 @@ CommandCode menu_with_panel() {
   window_printf(
       " Volume Label  File name #1   File name #2   File name #3   File name #4\n");
   const AbbreviatedDirectory& d = abbreviated_directory;
-  window_printf(" %-14s%-15s%-15s%-15s%-15s", d.volume_label, d.file_names[0], d.file_names[1],
-                d.file_names[2], d.file_names[3]);
+  window_printf_glyphs(" %-14s%-15s%-15s%-15s%-15s", d.volume_label, d.file_names[0],
+                       d.file_names[1], d.file_names[2], d.file_names[3]);
   const CommandCode command = menu_run(menu_table, menu_position);
   close_window(panel);
   screen_frame_leave(frame);

@@ -78,17 +78,28 @@ int16_t decode_dir_entry(const uint8_t* entry, int16_t index, int16_t show) {
   trim_blanks(name);
   trim_blanks(extension);
   const uint8_t attribute = entry[11] & ATTRIBUTE_MASK;
-  const long size = long(entry[28]) + 256L * entry[29] + 65536L * entry[30];
+  const uint32_t size = uint32_t(entry[28]) | uint32_t(entry[29]) << 8 |
+                        uint32_t(entry[30]) << 16 | uint32_t(entry[31]) << 24;
   if (name[0] == '\0' || uint8_t(name[0]) == DELETED) return 0;
   if (uint8_t(name[0]) == STANDS_FOR_E5 && (attribute == 0 || attribute == SUBDIRECTORY))
     name[0] = char(DELETED);
   if (attribute == 0) {
-    if (show) window_printf("  %-5d  %-8s  %-3s  %8ld\n", index + 1, name, extension, size);
+    if (show) {
+      // Up to eight digits line up under the rule. A ninth takes the blank
+      // to its left; a tenth makes the line 33 columns wide, which still
+      // fits the 34 inside the window, so the line never wraps.
+      window_printf_glyphs("  %-5d  %-8s  %-3s %9lu", index + 1, name, extension,
+                           static_cast<unsigned long>(size));
+      window_putc('\n');
+    }
     if (index < 4) set_file_name(index, name, extension, "");
     return 1;
   }
   if (attribute == SUBDIRECTORY) {
-    if (show) window_printf("  %-5d  %-8s  %-3s  <DIR>\n", index + 1, name, extension);
+    if (show) {
+      window_printf_glyphs("  %-5d  %-8s  %-3s  <DIR>", index + 1, name, extension);
+      window_putc('\n');
+    }
     if (index < 4) set_file_name(index, name, extension, "<D>");
     return 1;
   }

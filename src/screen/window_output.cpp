@@ -15,23 +15,33 @@ constexpr int TAB_BLANKS = 8;
 char printf_buffer[FORMAT_BUFFER_SIZE];
 char printf_color_buffer[FORMAT_BUFFER_SIZE];
 char printf_attr_buffer[FORMAT_BUFFER_SIZE];
+char printf_glyphs_buffer[FORMAT_BUFFER_SIZE];
 
 Cell blank_cell(uint16_t attribute) { return Cell((attribute & 0xFF) << 8 | ' '); }
 
-// Moves a window cursor (row, col) past `character`: backspace, newline, or
-// a character the caller has just written at the cursor. Returns true when
-// the text has run past the last row; the caller then scrolls up one line
-// and the cursor is already on the last row.
-bool advance(const Window& w, uint8_t character, int& row, int& col) {
+// How a character moves the cursor: back (backspace), to the next row
+// (newline), or on past the cell it has just been written into.
+enum class Step { BACK, NEW_LINE, ON };
+
+Step step_of(uint8_t character) {
+  if (character == BACKSPACE) return Step::BACK;
+  if (character == NEWLINE) return Step::NEW_LINE;
+  return Step::ON;
+}
+
+// Moves a window cursor (row, col) by `step`. Returns true when the text
+// has run past the last row; the caller then scrolls up one line and the
+// cursor is already on the last row.
+bool advance(const Window& w, Step step, int& row, int& col) {
   const int height = interior_height(w), width = interior_width(w);
-  if (character == BACKSPACE) {
+  if (step == Step::BACK) {
     if (--col < 0) {
       col = width - 1;
       if (--row < 0) row = 0;
     }
     return false;
   }
-  if (character != NEWLINE && col < width - 1) {
+  if (step == Step::ON && col < width - 1) {
     ++col;
     return false;
   }
@@ -40,8 +50,6 @@ bool advance(const Window& w, uint8_t character, int& row, int& col) {
   row = height - 1;
   return true;
 }
-
-bool is_written(uint8_t character) { return character != BACKSPACE && character != NEWLINE; }
 
 void scroll_buffer_up(Window& w, uint16_t attribute) {
   const int height = interior_height(w), width = interior_width(w);
@@ -73,6 +81,19 @@ __attribute__((format(printf, 2, 0))) void format_text(char (&buffer)[FORMAT_BUF
   std::vsnprintf(buffer, sizeof buffer, format, values);
 }
 
+// Writes `character` at the window's cursor unless `step` only moves the
+// cursor (backspace, newline), then moves on, scrolling up past the last row.
+void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) {
+  int row = w.cursor_row, col = w.cursor_col;
+  if (step == Step::ON) {
+    go_interior(w, row, col);
+    video_set_attr(attribute, toolkit_video);
+    video_putc(character, toolkit_video);
+  }
+  if (advance(w, step, row, col)) window_scroll(SCROLL_UP);
+  window_goto(&w, row, col);
+}
+
 }  // namespace
 
 int16_t window_putc(uint8_t character) {
@@ -82,20 +103,12 @@ int16_t window_putc(uint8_t character) {
 
 int16_t window_putc_color(uint16_t attribute, uint8_t character) {
   if (!active_window) return -1;
-  Window& w = *active_window;
   if (character == NUL) return 0;
   if (character == TAB) {
     for (int i = 0; i < TAB_BLANKS; ++i) window_putc_color(attribute, ' ');
     return 0;
   }
-  int row = w.cursor_row, col = w.cursor_col;
-  if (is_written(character)) {
-    go_interior(w, row, col);
-    video_set_attr(attribute, toolkit_video);
-    video_putc(character, toolkit_video);
-  }
-  if (advance(w, character, row, col)) window_scroll(SCROLL_UP);
-  window_goto(&w, row, col);
+  put_on_screen(*active_window, attribute, character, step_of(character));
   return 0;
 }
 
@@ -106,6 +119,17 @@ int16_t window_printf(const char* format, ...) {
   format_text(printf_buffer, format, values);
   va_end(values);
   for (const char* p = printf_buffer; *p; ++p) window_putc(uint8_t(*p));
+  return 0;
+}
+
+int16_t window_printf_glyphs(const char* format, ...) {
+  if (!active_window) return -1;
+  va_list values;
+  va_start(values, format);
+  format_text(printf_glyphs_buffer, format, values);
+  va_end(values);
+  for (const char* p = printf_glyphs_buffer; *p; ++p)
+    put_on_screen(*active_window, active_window->text_attr, uint8_t(*p), Step::ON);
   return 0;
 }
 
@@ -129,9 +153,10 @@ void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
   // The cursor may stand one beyond the interior (window_goto allows it);
   // there is no buffer cell there, so nothing is stored.
   const bool inside = row < interior_height(window) && col < interior_width(window);
-  if (is_written(character) && inside)
+  const Step step = step_of(character);
+  if (step == Step::ON && inside)
     window.contents[row * interior_width(window) + col] = Cell((attribute & 0xFF) << 8 | character);
-  if (advance(window, character, row, col)) scroll_buffer_up(window, attribute);
+  if (advance(window, step, row, col)) scroll_buffer_up(window, attribute);
   window.cursor_row = int8_t(row);
   window.cursor_col = int8_t(col);
 }
@@ -184,4 +209,5 @@ void reset_window_output_state() {
   std::memset(printf_buffer, 0, sizeof printf_buffer);
   std::memset(printf_color_buffer, 0, sizeof printf_color_buffer);
   std::memset(printf_attr_buffer, 0, sizeof printf_attr_buffer);
+  std::memset(printf_glyphs_buffer, 0, sizeof printf_glyphs_buffer);
 }

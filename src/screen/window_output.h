@@ -17,6 +17,11 @@ constexpr uint8_t SCROLL_UP = 0, SCROLL_DOWN = 1, SCROLL_LEFT = 2, SCROLL_RIGHT 
 int16_t window_putc(uint8_t character);
 int16_t window_putc_color(uint16_t attribute, uint8_t character);
 int16_t window_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Like window_printf, but every byte of the formatted text up to its NUL
+// shows as its glyph, backspace, tab and newline included: for text read
+// from a diskette, which may hold any byte. Each byte takes one column, so
+// the widths of the format hold on the screen.
+int16_t window_printf_glyphs(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int16_t window_printf_color(uint16_t attribute, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character);

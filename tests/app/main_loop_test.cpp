@@ -15,6 +15,7 @@
 #include "pc/diskette.h"
 #include "pc/keys.h"
 #include "support/expected_screen.h"
+#include "support/root_entry.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -188,12 +189,21 @@ TEST(MainLoop, PanelShowsTheLabelAndFirstFourNamesOfTheLoadedDiskette) {
   empty[512] = 0xFD;
   empty[513] = empty[514] = 0xFF;
   write_file(folder.file("empty.img"), empty);
+  // The sample with control codes in its names: each shows as its glyph in its column.
+  std::vector<uint8_t> controls = read_file(SAMPLE_360K);
+  EXPECT_TRUE(patch_root_entry(controls, "SAMPLE 360K", 6, {0x09}));
+  EXPECT_TRUE(patch_root_entry(controls, "REPORT  TXT", 2, {0x0A}));
+  EXPECT_TRUE(patch_root_entry(controls, "SUBDIR     ", 3, {0x08}));
+  EXPECT_TRUE(patch_root_entry(controls, "DATA    OLD", 8, {0x0A}));
+  write_file(folder.file("controls.img"), controls);
   struct Case {
     std::string image;
     std::string names;
   } cases[] = {
       {SAMPLE_360K, " SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"},
       {folder.file("empty.img"), " No Vol Label"},
+      {folder.file("controls.img"),
+       " SAMPLE○360K   RE◙ORT.TXT     SUB◘IR<D>      DATA.◙LD<D>    README"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);

@@ -7,6 +7,7 @@
 
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
+#include "support/root_entry.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ std::string file_line(int number, const std::string& name, const std::string& ex
   return line;
 }
 
-// The root directory of a 360K diskette: sectors 5 to 11.
-constexpr size_t ROOT_360K = 5 * SECTOR, ROOT_360K_END = 12 * SECTOR;
-
 class Directory : public DiskCommand {
  protected:
   void load(const std::string& image) {
@@ -52,15 +50,11 @@ class Directory : public DiskCommand {
     return mtools_image(image, size, {copy + " ::"});
   }
   // Overwrites bytes of the root entry whose name field is `name11`.
-  void patch_entry(const std::string& image, const std::string& name11, size_t at,
-                   const std::vector<uint8_t>& bytes) {
-    const std::vector<uint8_t> content = read_file(image);
-    for (size_t entry = ROOT_360K; entry < ROOT_360K_END; entry += DIR_ENTRY_SIZE)
-      if (std::equal(name11.begin(), name11.end(), content.begin() + long(entry))) {
-        patch(image, entry + at, bytes);
-        return;
-      }
-    ADD_FAILURE() << "no entry " << name11;
+  static void patch_entry(const std::string& image, const std::string& name11, size_t at,
+                          const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> content = read_file(image);
+    EXPECT_TRUE(patch_root_entry(content, name11, at, bytes)) << "no entry " << name11;
+    write_file(image, content);
   }
 };
 
@@ -184,7 +178,7 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
        "mattrib %i +h ::HIDE", "mattrib %i +r ::RDONLY.TXT", "mdel %i ::GONE.TXT"});
   patch_entry(image, "XNAME   TXT", 0, {0x05});
   patch_entry(image, "YDIR       ", 0, {0x05});
-  patch_entry(image, "BIG     DAT", 31, {0x07});  // a damaged size: 07011170h
+  patch_entry(image, "BIG     DAT", 31, {0x07});  // a damaged size: 07011170h, all of it shown
   load(image);
   KeyScript script(pc, {key::ENTER});
   scan_directory(1);
@@ -194,13 +188,58 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
                 listing({file_line(1, "PLAIN", "TXT", 10), "  2      σNAME     TXT        10",
                          "  3      σDIR           <DIR>", file_line(4, "RDONLY", "TXT", 10),
                          "  5      SUBDIR         <DIR>", file_line(6, "ARCH", "DAT", 10),
-                         file_line(7, "BIG", "DAT", 70000), "", CONTINUE}));
+                         "  7      BIG       DAT 117510512", "", CONTINUE}));
   EXPECT_STREQ(abbreviated_directory.file_names[0], "PLAIN.TXT");
   EXPECT_STREQ(abbreviated_directory.file_names[1], "\xE5NAME.TXT");
   EXPECT_STREQ(abbreviated_directory.file_names[2],
                "\xE5"
                "DIR<D>");
   EXPECT_STREQ(abbreviated_directory.file_names[3], "RDONLY.TXT");
+}
+
+TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
+  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  const std::string image =
+      diskette_of_files("controls.img", {"NEWLINE.TXT", "BACK.TXT", "TABBED.DAT", "NULNAME.TXT"});
+  mtools(image, {"mmd %i ::SUB"});
+  patch_entry(image, "NEWLINE TXT", 3, {0x0A});
+  patch_entry(image, "BACK    TXT", 2, {0x08});
+  patch_entry(image, "TABBED  DAT", 9, {0x09});
+  patch_entry(image, "TABBED  D\tT", 3, {0x07});
+  patch_entry(image, "NULNAME TXT", 3, {0x00});  // ends the name
+  patch_entry(image, "SUB        ", 3, {0x0A});
+  load(image);
+  KeyScript script(pc, {key::ENTER});
+  scan_directory(1);
+
+  ASSERT_EQ(script.waits(), 1u);
+  expect_screen(script, 0,
+                listing({"  1      NEW◙INE   TXT        10",
+                         "  2      BA◘K      TXT        20",
+                         "  3      TAB•ED    D○T        30",
+                         "  4      NUL       TXT        40",
+                         "  5      SUB◙           <DIR>", "", CONTINUE}));
+  const char* names[] = {"NEW\nINE.TXT", "BA\bK.TXT", "TAB\aED.D\tT", "NUL.TXT"};
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(abbreviated_directory.file_names[i], names[i]);
+}
+
+TEST_F(Directory, SizesShowAllFourBytesAndTheRowsStayInPlace) {
+  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  const std::string image =
+      diskette_of_files("sizes.img", {"EIGHT.TXT", "NINE.TXT", "TEN.TXT", "AFTER.TXT"});
+  patch_entry(image, "EIGHT   TXT", 28, {0x00, 0x00, 0x00, 0x01});
+  patch_entry(image, "NINE    TXT", 28, {0x70, 0x11, 0x01, 0x07});
+  patch_entry(image, "TEN     TXT", 28, {0xFF, 0xFF, 0xFF, 0xFF});
+  load(image);
+  KeyScript script(pc, {key::ENTER});
+  scan_directory(1);
+
+  ASSERT_EQ(script.waits(), 1u);
+  expect_screen(script, 0,
+                listing({"  1      EIGHT     TXT  16777216",
+                         "  2      NINE      TXT 117510512",
+                         "  3      TEN       TXT 4294967295",
+                         file_line(4, "AFTER", "TXT", 40), "", CONTINUE}));
 }
 
 TEST(DirectoryEntry, TheLabelIsTheTrimmedNameFollowedByTheTrimmedExtension) {

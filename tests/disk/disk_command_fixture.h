@@ -138,13 +138,6 @@ class DiskCommand : public ::testing::Test {
   void host_file(const std::string& name, size_t bytes, char fill = 'x') const {
     write_file(dir.file(name), std::vector<uint8_t>(bytes, uint8_t(fill)));
   }
-  // Overwrites bytes of an image file from `offset` on.
-  static void patch(const std::string& image, size_t offset, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> content = read_file(image);
-    ASSERT_LE(offset + bytes.size(), content.size());
-    std::copy(bytes.begin(), bytes.end(), content.begin() + long(offset));
-    write_file(image, content);
-  }
 
   std::vector<std::string> screen_now() const {
     std::vector<std::string> rows;

@@ -136,6 +136,19 @@ TEST_F(WindowOutputTest, NulChangesNothingAndOtherControlCodesShowTheirGlyphs) {
   EXPECT_EQ(window_get_cursor(w), 0x0105);
 }
 
+TEST_F(WindowOutputTest, GlyphOutputShowsEveryByteAndKeepsTheWidthsOfTheFormat) {
+  open(5, 10, 8, 16);  // 2 rows of 5 columns
+  window_goto(&w, 0, 1);
+  EXPECT_EQ(window_printf_glyphs("%-3s:%s", "\n\b", "\t\a\r"), 0);
+  EXPECT_EQ(interior(), " ◙◘ :|○•♪  ");  // wraps at the edge like any text
+  EXPECT_EQ(window_get_cursor(w), 0x0103);
+  expect_hardware_cursor_on_window_cursor();
+  EXPECT_EQ(pc.screen.attribute(7, 11), TEXT_ATTR);
+  EXPECT_EQ(window_printf_glyphs("\n%s", "xyz"), 0);  // the format's bytes too
+  EXPECT_EQ(interior(), "○•♪◙x|yz   ");
+  EXPECT_EQ(window_get_cursor(w), 0x0102);
+}
+
 TEST_F(WindowOutputTest, FormattedOutput) {
   open(5, 10, 9, 40);
   EXPECT_EQ(window_printf("%-5d|%s|%8ld|", 42, "ab", 123456L), 0);
@@ -156,6 +169,7 @@ TEST_F(WindowOutputTest, WithoutAnActiveWindowNothingIsWritten) {
   EXPECT_EQ(window_putc_color(OTHER_ATTR, 'a'), -1);
   EXPECT_EQ(window_printf("%d", 1), -1);
   EXPECT_EQ(window_printf_color(OTHER_ATTR, "%d", 1), -1);
+  EXPECT_EQ(window_printf_glyphs("%d", 1), -1);
   EXPECT_EQ(window_scroll(SCROLL_UP), -1);
   EXPECT_EQ(screen_cells(pc.machine), before);
   EXPECT_EQ(window_get_cursor(w), 0);
