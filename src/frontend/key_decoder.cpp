@@ -84,7 +84,8 @@ void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
     for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(buffer_[i]) & 0x3F);
     buffer_.clear();
     const std::optional<uint8_t> code = unicode_to_cp437(c);
-    keys.push_back({code ? std::optional<uint16_t>(*code) : std::nullopt, text_of(c)});
+    const std::optional<uint16_t> key_code = code ? std::optional<uint16_t>(*code) : std::nullopt;
+    keys.push_back({key_code, text_of(c)});
     return;
   }
   if (byte == uint8_t(ESC) && buffer_.size() == 1) {  // Esc, then another Esc

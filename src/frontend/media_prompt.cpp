@@ -45,8 +45,9 @@ MediaPrompt::Row MediaPrompt::row(size_t width) const {
     return {keep_start(widen(" " + refusal_), width - hint.size()) + hint, -1};
   }
   const std::string label =
-      drive_ < 0 ? " Change the diskette in drive A or B?  (Esc: neither) "
-                 : std::string(" ") + char('A' + drive_) + ": image file (empty: eject, Esc: cancel)> ";
+      drive_ < 0 ? std::string(" Change the diskette in drive A or B?  (Esc: neither) ")
+                 : std::string(" ") + char('A' + drive_) +
+                       ": image file (empty: eject, Esc: cancel)> ";
   std::wstring text = keep_end(widen(label), width - 1);
   text += keep_end(widen(name_), width - 1 - text.size());
   return {text, int(text.size())};

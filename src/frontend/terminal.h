@@ -51,7 +51,8 @@ class TerminalFrontend : public pc::Frontend {
 
  private:
   static constexpr int STATUS_ROW = 25;
-  static constexpr int IDLE_WAKE_MS = 500;  // how often a key wait looks at signals and the status line
+  // How often a key wait looks at signals and the status line.
+  static constexpr int IDLE_WAKE_MS = 500;
 
   void start();
   void handle_signals();

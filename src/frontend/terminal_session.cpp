@@ -39,7 +39,8 @@ void on_fatal_signal(int signal) {
 
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int RESIZE_SIGNALS[] = {SIGWINCH, SIGCONT};  // after a stop, the terminal may show anything
+// After a stop (SIGCONT), the terminal may show anything.
+constexpr int RESIZE_SIGNALS[] = {SIGWINCH, SIGCONT};
 
 void install(int signal, void (*handler)(int)) {
   struct sigaction action {};
