@@ -34,6 +34,9 @@ constexpr KnownSequence KNOWN[] = {
     {"\x1b[5;5~", key::CTRL_PGUP}, {"\x1b[6;5~", key::CTRL_PGDN}, {"\x1b[Z", key::SHIFT_TAB},
 };
 
+// A character that prints: not a C0 or C1 control, nor DEL.
+char32_t text_of(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c < 0xA0) ? c : 0; }
+
 bool is_csi(const std::string& b) { return b.size() >= 2 && b[0] == ESC && b[1] == '['; }
 
 }  // namespace
@@ -62,7 +65,7 @@ KeyDecoder::Match KeyDecoder::match(uint16_t& key_code) const {
   return prefix ? Match::Prefix : Match::None;
 }
 
-void KeyDecoder::feed(uint8_t byte, std::vector<uint16_t>& keys) {
+void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
   if (buffer_.empty()) {
     feed_plain(byte, keys);
     return;
@@ -80,11 +83,13 @@ void KeyDecoder::feed(uint8_t byte, std::vector<uint16_t>& keys) {
     char32_t c = lead & (0x3F >> (length - 1));
     for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(buffer_[i]) & 0x3F);
     buffer_.clear();
-    if (auto code = unicode_to_cp437(c)) keys.push_back(*code);
+    const std::optional<uint8_t> code = unicode_to_cp437(c);
+    const std::optional<uint16_t> key_code = code ? std::optional<uint16_t>(*code) : std::nullopt;
+    keys.push_back({key_code, text_of(c)});
     return;
   }
   if (byte == uint8_t(ESC) && buffer_.size() == 1) {  // Esc, then another Esc
-    keys.push_back(key::ESCAPE);
+    keys.push_back({key::ESCAPE});
     return;
   }
   buffer_ += char(byte);
@@ -92,7 +97,7 @@ void KeyDecoder::feed(uint8_t byte, std::vector<uint16_t>& keys) {
   switch (match(code)) {
     case Match::Complete:
       buffer_.clear();
-      keys.push_back(code);
+      keys.push_back({code});
       return;
     case Match::Prefix:
       return;
@@ -111,26 +116,26 @@ void KeyDecoder::feed(uint8_t byte, std::vector<uint16_t>& keys) {
   // Esc followed by an ordinary key (Alt+key): the two keys one after the other.
   const std::string rest = buffer_.substr(1);
   buffer_.clear();
-  keys.push_back(key::ESCAPE);
+  keys.push_back({key::ESCAPE});
   for (char c : rest) feed(static_cast<uint8_t>(c), keys);
 }
 
-void KeyDecoder::feed_plain(uint8_t byte, std::vector<uint16_t>& keys) {
+void KeyDecoder::feed_plain(uint8_t byte, std::vector<Key>& keys) {
   if (byte == uint8_t(ESC) || byte >= 0xC0) {
     buffer_ = char(byte);
     return;
   }
   if (byte >= 0x80) return;  // a stray continuation byte
   if (byte == 0x7F) byte = 0x08;  // the Backspace key of most terminals
-  keys.push_back(byte);
+  keys.push_back({byte, text_of(byte)});
 }
 
-void KeyDecoder::timeout(std::vector<uint16_t>& keys) {
+void KeyDecoder::timeout(std::vector<Key>& keys) {
   if (buffer_.empty()) return;
   const std::string held = buffer_;
   buffer_.clear();
   if (held[0] != ESC) return;  // an unfinished UTF-8 character
-  keys.push_back(key::ESCAPE);
+  keys.push_back({key::ESCAPE});
   for (size_t i = 1; i < held.size(); ++i) feed(static_cast<uint8_t>(held[i]), keys);
 }
 

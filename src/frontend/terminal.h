@@ -17,11 +17,14 @@
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "frontend/key_decoder.h"
+#include "frontend/cell_style.h"
+#include "frontend/media_prompt.h"
+#include "frontend/terminal_input.h"
 #include "pc/frontend.h"
 
 typedef struct screen SCREEN;
@@ -47,28 +50,24 @@ class TerminalFrontend : public pc::Frontend {
   bool started() const { return screen_ != nullptr; }
 
  private:
-  struct Cell {
-    uint8_t character = 0, attribute = 0;
-    bool valid = false;
-    bool operator==(const Cell&) const = default;
-  };
+  static constexpr int STATUS_ROW = 25;
+  // How often a key wait looks at signals and the status line.
+  static constexpr int IDLE_WAKE_MS = 500;
 
   void start();
   void handle_signals();
   void handle_resize();
+  void forget_shown();
   bool size_ok() const;
   void draw_too_small();
   void draw_status_line();
-  short pair_for(uint8_t attribute);
-  unsigned text_attributes(uint8_t attribute) const;
+  short pair_for(const CellStyle& style);
   void read_input(int timeout_ms);
-  // Waits up to `timeout_ms` for bytes from the terminal and decodes them.
-  std::vector<uint16_t> read_keys(int timeout_ms);
+  // Waits up to `timeout_ms` for keys from the terminal.
+  std::vector<Key> read_keys(int timeout_ms);
   void run_media_prompt();
-  uint16_t prompt_key();
+  std::optional<Key> prompt_key();
   void draw_inverse_row(int row, std::wstring line);
-  void draw_message(int row, const std::string& message, const std::string& hint);
-  void draw_prompt(int row, const std::string& label, const std::string& field);
   void deliver_keys();
   void set_cursor_shape(bool block);
 
@@ -77,15 +76,15 @@ class TerminalFrontend : public pc::Frontend {
   pc::Machine* machine_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool stopped_ = false;
-  KeyDecoder decoder_;
+  TerminalInput input_;
   std::deque<uint16_t> typed_;  // decoded, not yet given to the machine
-  std::deque<uint16_t> prompt_keys_;  // typed while the F12 prompt is open
-  std::vector<Cell> shown_;     // what the terminal shows of the 80 × 25 screen
+  std::deque<Key> prompt_keys_;  // typed while the F12 prompt is open
+  ShownCells shown_;            // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
-  std::map<uint8_t, short> pairs_;
+  std::map<std::pair<short, short>, short> pairs_;
   int colors_ = 0;
   std::string cursor_shape_capability_;
   std::chrono::steady_clock::time_point last_frame_{};

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
 cd "$WORKDIR"
 cp "$SAMPLES/sample-160k.img" small.img
+cp "$SAMPLES/sample-160k.img" "ł日本.img"
 head -c 1000 /dev/zero > odd.img
 
 status_line() { screen_text | sed -n 26p; }
@@ -39,4 +40,19 @@ wait_gone "Drive Status"
 send F12 b Enter
 wait_gone "image file"
 status_line | grep -q "B: empty" || fail "B: was not ejected"
+
+# Any name the host can hold, as typed: here with characters that code page
+# 437 lacks.
+send F12 a
+wait_for "A: image file"
+send -l "ł日本.img"
+wait_for "> ł日本.img"
+send Enter
+wait_gone "image file"
+status_line | grep -q "A: ł日本.img" || fail "A: does not hold ł日本.img"
+send u a
+wait_for "Drive A: type is 1"
+wait_for "Cluster range: 2-314"
+send Enter
+wait_gone "Drive Status"
 echo "PASS"

@@ -1,23 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/key_decoder.h"
 
+using frontend::Key;
 using frontend::KeyDecoder;
 
 namespace {
 
+// The BIOS key codes of `keys` that have one: what the PC's keyboard gets.
+std::vector<uint16_t> codes(const std::vector<Key>& keys) {
+  std::vector<uint16_t> result;
+  for (const Key& k : keys)
+    if (k.code) result.push_back(*k.code);
+  return result;
+}
+
 // Feeds `bytes` one at a time; where the input stops with bytes pending, the
 // Esc delay runs out.
-std::vector<uint16_t> decode(const std::string& bytes) {
+std::vector<Key> decode_keys(const std::string& bytes) {
   KeyDecoder decoder;
-  std::vector<uint16_t> keys;
+  std::vector<Key> keys;
   for (char c : bytes) decoder.feed(static_cast<uint8_t>(c), keys);
   if (decoder.pending()) decoder.timeout(keys);
   return keys;
 }
+
+std::vector<uint16_t> decode(const std::string& bytes) { return codes(decode_keys(bytes)); }
 
 }  // namespace
 
@@ -69,9 +81,36 @@ TEST(KeyDecoder, TurnsTerminalInputIntoBiosKeyCodes) {
   }
 }
 
+TEST(KeyDecoder, HandsOnTheCharactersTyped) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"ASCII", "a ~", {{'a', U'a'}, {' ', U' '}, {'~', U'~'}}},
+      {"in code page 437", "\xc3\xa9", {{0x82, U'\u00e9'}}},
+      {"outside code page 437", "\xc5\x82", {{std::nullopt, U'\u0142'}}},
+      {"three bytes", "\xe6\x97\xa5", {{std::nullopt, U'\u65e5'}}},
+      {"four bytes", "\xf0\x9f\x98\x80", {{std::nullopt, U'\U0001f600'}}},
+      {"controls are no text", "\r\x7f\x15\t", {{0x0D}, {0x08}, {0x15}, {0x09}}},
+      {"C1 control is no text", "\xc2\x85", {{std::nullopt, 0}}},
+      {"keys are no text", "\x1b[24~\x1b", {{0x8600}, {0x001B}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Key> keys = decode_keys(c.bytes);
+    ASSERT_EQ(keys.size(), c.keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(keys[i].code, c.keys[i].code);
+      EXPECT_EQ(uint32_t(keys[i].character), uint32_t(c.keys[i].character));
+    }
+  }
+}
+
 TEST(KeyDecoder, WaitsForMoreWhileASequenceIsOpen) {
   KeyDecoder decoder;
-  std::vector<uint16_t> keys;
+  std::vector<Key> keys;
   decoder.feed(0x1b, keys);
   EXPECT_TRUE(decoder.pending());
   decoder.feed('[', keys);
@@ -79,13 +118,13 @@ TEST(KeyDecoder, WaitsForMoreWhileASequenceIsOpen) {
   EXPECT_TRUE(keys.empty());
   decoder.feed('~', keys);
   EXPECT_FALSE(decoder.pending());
-  EXPECT_EQ(keys, std::vector<uint16_t>{0x4700});
+  EXPECT_EQ(codes(keys), std::vector<uint16_t>{0x4700});
 }
 
 TEST(KeyDecoder, LearnsSequencesFromTerminfo) {
   KeyDecoder decoder;
   decoder.add_sequence("\x1b[[Z", 0x3C00);
-  std::vector<uint16_t> keys;
+  std::vector<Key> keys;
   for (char c : std::string("\x1b[[Z")) decoder.feed(static_cast<uint8_t>(c), keys);
-  EXPECT_EQ(keys, std::vector<uint16_t>{0x3C00});
+  EXPECT_EQ(codes(keys), std::vector<uint16_t>{0x3C00});
 }

@@ -1,0 +1,52 @@
+#include "frontend/status_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace frontend {
+
+namespace {
+
+constexpr const wchar_t* STATUS_HINT = L"F12 diskettes ";
+constexpr const wchar_t* A_LABEL = L" A: ";
+constexpr const wchar_t* B_LABEL = L"   B: ";
+
+}  // namespace
+
+std::wstring widen(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const size_t n = std::mbstowcs(wide.data(), text.c_str(), wide.size());
+  if (n == size_t(-1)) {
+    wide.clear();
+    for (char c : text) wide += wchar_t(static_cast<unsigned char>(c));
+    return wide;
+  }
+  wide.resize(n);
+  return wide;
+}
+
+std::wstring keep_end(const std::wstring& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width == 0) return {};
+  return L'\u2026' + text.substr(text.size() - (width - 1));
+}
+
+std::wstring keep_start(const std::wstring& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width == 0) return {};
+  return text.substr(0, width - 1) + L'\u2026';
+}
+
+std::wstring status_line(const std::string& a, const std::string& b, size_t width) {
+  const std::wstring hint = STATUS_HINT, a_label = A_LABEL, b_label = B_LABEL;
+  const std::wstring a_text = widen(a), b_text = widen(b);
+  const size_t room = width - hint.size() - a_label.size() - b_label.size() - 1;
+  const size_t a_width =
+      std::min(a_text.size(), std::max(room / 2, room - std::min(room, b_text.size())));
+  std::wstring line =
+      a_label + keep_end(a_text, a_width) + b_label + keep_end(b_text, room - a_width);
+  line.resize(width - hint.size(), L' ');
+  return line + hint;
+}
+
+}  // namespace frontend

@@ -1,0 +1,27 @@
+// The status line below the PC's screen, and the fitting of text into that
+// row that the F12 prompt shares. Pure: no curses here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace frontend {
+
+// UTF-8 text (file names, messages) as the terminal's wide characters, as
+// the locale decodes them; text that is not UTF-8 is shown byte by byte.
+std::wstring widen(const std::string& text);
+
+// At most `width` characters of `text`, losing its beginning (marked with
+// "…"): the end of a file name and what follows it say more.
+std::wstring keep_end(const std::wstring& text, size_t width);
+// At most `width` characters of `text`, losing its end (marked with "…"):
+// what a message says first matters most.
+std::wstring keep_start(const std::wstring& text, size_t width);
+
+// The status line, `width` characters: what drives A: and B: hold (their
+// descriptions, UTF-8) and the F12 hint at the right. When the descriptions
+// do not both fit, each keeps what the other leaves free, and neither gets
+// less than half of the room.
+std::wstring status_line(const std::string& a, const std::string& b, size_t width);
+
+}  // namespace frontend

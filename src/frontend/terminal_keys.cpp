@@ -1,0 +1,133 @@
+// The terminal frontend's keys: from the terminal to the program's keyboard,
+// or, after F12, to the media prompt on the status row.
+#include <algorithm>
+#include <csignal>
+
+#include "frontend/terminal.h"
+#include "pc/machine.h"
+
+// Last, and without the macros that would clash with ordinary names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace frontend {
+
+std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
+  std::vector<Key> keys;
+  switch (input_.read(timeout_ms, keys)) {
+    case TerminalInput::Result::Read:
+      break;
+    case TerminalInput::Result::Interrupted:
+      handle_signals();
+      break;
+    case TerminalInput::Result::Closed:
+      stopped_ = true;
+      throw pc::MachineStopped(SIGHUP);
+  }
+  return keys;
+}
+
+void TerminalFrontend::read_input(int timeout_ms) {
+  // A character that code page 437 lacks has no key code: the program never sees it.
+  const auto to_program = [this](const Key& k) {
+    if (k.code) typed_.push_back(*k.code);
+  };
+  const std::vector<Key> keys = read_keys(timeout_ms);
+  const auto f12 = std::find_if(keys.begin(), keys.end(),
+                                [](const Key& k) { return k.code == key::F12; });
+  std::for_each(keys.begin(), f12, to_program);
+  if (f12 == keys.end()) return;
+  // What was typed after F12 belongs to the prompt; what is left once it
+  // closes, to the program.
+  prompt_keys_.assign(f12 + 1, keys.end());
+  run_media_prompt();
+  std::for_each(prompt_keys_.begin(), prompt_keys_.end(), to_program);
+  prompt_keys_.clear();
+}
+
+void TerminalFrontend::deliver_keys() {
+  if (!size_ok()) return;  // nobody can see what the keys would do
+  while (!typed_.empty()) {
+    machine_->keyboard.push_back(typed_.front());
+    typed_.pop_front();
+  }
+}
+
+void TerminalFrontend::wait_for_key() {
+  if (!screen_) start();
+  handle_signals();
+  flush();
+  for (;;) {
+    deliver_keys();
+    if (!machine_->keyboard.empty()) return;
+    read_input(IDLE_WAKE_MS);
+    handle_signals();
+    flush();
+  }
+}
+
+void TerminalFrontend::poll_keys() {
+  if (!screen_) start();
+  handle_signals();
+  read_input(0);
+  deliver_keys();
+}
+
+void TerminalFrontend::run_media_prompt() {
+  if (!size_ok()) return;
+  const int row = LINES > STATUS_ROW ? STATUS_ROW : SCREEN_ROWS - 1;
+  MediaPrompt prompt;
+  for (bool open = true; open;) {
+    const MediaPrompt::Row shown = prompt.row(size_t(std::min(COLS, SCREEN_COLUMNS)));
+    draw_inverse_row(row, shown.text);
+    curs_set(shown.cursor >= 0 ? 1 : 0);
+    if (shown.cursor >= 0) move(row, shown.cursor);
+    refresh();
+    const std::optional<Key> pressed = prompt_key();
+    if (!pressed) continue;
+    const MediaPrompt::Action action = prompt.press(*pressed);
+    const auto drive = uint8_t(prompt.drive());
+    switch (action) {
+      case MediaPrompt::Action::None:
+        break;
+      case MediaPrompt::Action::Insert: {
+        std::string refusal;
+        open = !machine_->diskettes.insert(drive, prompt.file_name(), refusal);
+        if (open) prompt.refuse(refusal);
+        break;
+      }
+      case MediaPrompt::Action::Eject:
+        machine_->diskettes.eject(drive);
+        open = false;
+        break;
+      case MediaPrompt::Action::Close:
+        open = false;
+        break;
+    }
+  }
+  // Give back the row the prompt covered.
+  if (row < SCREEN_ROWS) shown_.forget_row(row);
+  shown_status_.clear();
+  flush();
+}
+
+// The next key typed into the prompt; none when the prompt is to be drawn
+// again after a resize, Esc when the terminal has become too small for it.
+std::optional<Key> TerminalFrontend::prompt_key() {
+  while (prompt_keys_.empty()) {
+    const unsigned resizes = resizes_;
+    const std::vector<Key> keys = read_keys(IDLE_WAKE_MS);
+    prompt_keys_.insert(prompt_keys_.end(), keys.begin(), keys.end());
+    handle_signals();
+    if (!size_ok()) return Key{key::ESCAPE};
+    if (resizes_ != resizes) {
+      flush();
+      return std::nullopt;
+    }
+  }
+  const Key pressed = prompt_keys_.front();
+  prompt_keys_.pop_front();
+  return pressed;
+}
+
+}  // namespace frontend

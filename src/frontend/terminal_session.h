@@ -1,0 +1,30 @@
+// The process-wide side of a terminal session: the signals that end the
+// program or resize its terminal, the terminal's settings saved at the start,
+// and what a crash writes to give the terminal back before the program dies.
+// There is one terminal per process, so this state is global.
+#pragma once
+
+#include <string>
+
+namespace frontend::terminal_session {
+
+// Catches the stop signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT), SIGWINCH and
+// SIGCONT, and the crash signals; saves the settings of the terminal `in_fd`.
+void begin(int in_fd);
+// What a crash sends to `out_fd`: the terminfo strings that reset the
+// attributes, show the cursor and leave the alternate screen. Needs the
+// terminal set up by curses.
+void arm_emergency_reset(int out_fd);
+// Gives the signals back to their defaults; a crash no longer writes.
+void end();
+
+// The stop signal caught since the last call, or 0.
+int take_stop_signal();
+// Whether the terminal was resized (or the program continued after a stop,
+// when it may show anything) since the last call.
+bool take_resize();
+
+// A terminfo string of the current terminal, empty where it has none.
+std::string capability(const char* name);
+
+}  // namespace frontend::terminal_session

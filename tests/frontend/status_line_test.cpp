@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/status_line.h"
+#include "wide_text.h"
+
+using frontend::status_line;
+
+TEST(StatusLine, SharesTheRoomBetweenTheDrivesByNeed) {
+  const Utf8Locale locale;
+  // Room for both descriptions: 55 characters at 80 columns.
+  const std::string long_name = "/home/diskettes/archive/1987/utilities/disk-one-of-four.img";
+  struct Case {
+    const char* name;
+    std::string a, b;
+    std::string line;
+  } cases[] = {
+      {"both short", "empty", "small.img",
+       " A: empty   B: small.img                                          F12 diskettes "},
+      {"A: long, B: short: A takes what B leaves", long_name, "empty",
+       " A: …ettes/archive/1987/utilities/disk-one-of-four.img   B: empty F12 diskettes "},
+      {"A: short, B: long: B takes what A leaves", "empty", long_name,
+       " A: empty   B: …ettes/archive/1987/utilities/disk-one-of-four.img F12 diskettes "},
+      {"both long: half each", long_name, long_name,
+       " A: …ities/disk-one-of-four.img   B: …lities/disk-one-of-four.img F12 diskettes "},
+      {"characters, not bytes", "łódź/żółw.img", "empty",
+       " A: łódź/żółw.img   B: empty                                      F12 diskettes "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(narrow(status_line(c.a, c.b, 80)), c.line);
+  }
+}
+
+TEST(StatusLine, FitsTextIntoTheRow) {
+  const Utf8Locale locale;
+  struct Case {
+    const char* name;
+    std::wstring text;
+    size_t width;
+    std::wstring end_kept, start_kept;
+  } cases[] = {
+      {"fits", L"abcdef", 6, L"abcdef", L"abcdef"},
+      {"one too many", L"abcdefg", 6, L"…cdefg", L"abcde…"},
+      {"no room", L"abc", 0, L"", L""},
+      {"room for the mark only", L"abc", 1, L"…", L"…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frontend::keep_end(c.text, c.width), c.end_kept);
+    EXPECT_EQ(frontend::keep_start(c.text, c.width), c.start_kept);
+  }
+  EXPECT_EQ(frontend::widen("ł日"), L"ł日");
+  EXPECT_EQ(frontend::widen("\xff" "a"), std::wstring(L"\u00ff" L"a")) << "not UTF-8: byte by byte";
+}
