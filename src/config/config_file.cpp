@@ -66,9 +66,9 @@ void prepare_error_message() {
   show_cursor();
 }
 
-// Creates the file and writes pending_config into it; false on any failure.
-// A file that was opened but not completely written is deleted; one that
-// could not be opened at all is left as it was, whatever it holds.
+// Writes pending_config into the file; false on any failure. The file is
+// replaced only by a complete record: a save that fails leaves the file of
+// that name as it was, so that a full disk never costs the settings saved before.
 bool save_pending_config() {
   std::FILE* file = dos_fopen(config_file_name, "wb");
   if (!file) return false;
@@ -77,7 +77,6 @@ bool save_pending_config() {
   for (int i = 0; i < CONFIG_FILE_SIZE; ++i)
     if (std::fputc(bytes[i], file) == EOF) ok = false;
   if (std::fclose(file) != 0) ok = false;
-  if (!ok) dos_remove(config_file_name);
   return ok;
 }
 

@@ -90,11 +90,12 @@ void write_error_text(Window& window, const char* const (&pieces)[2], const char
   if (footnote) window_printf_attr(window, attr, "%s", footnote);
 }
 
-// Copies the text from `file`'s current position up to the next '#' or the
-// end of the file, following the colour toggles.
+// Copies the text from `file`'s current position up to the next '#', the
+// end of the file or PAGE_BYTES_MAX bytes, following the colour toggles.
 void write_text(std::FILE* file, Window& window) {
   bool secondary_text = false, secondary_background = false;
-  for (int c; (c = std::fgetc(file)) != EOF && c != PAGE_END;) {
+  int c = 0;
+  for (long n = 0; n < PAGE_BYTES_MAX && (c = std::fgetc(file)) != EOF && c != PAGE_END; ++n) {
     if (c == TOGGLE_FOREGROUND) {
       secondary_text = !secondary_text;
     } else if (c == TOGGLE_BACKGROUND) {

@@ -43,5 +43,3 @@ void dos_free(void* block) {
 std::FILE* dos_fopen(const char* name, const char* mode) {
   return machine().files.open(name, mode);
 }
-
-int dos_remove(const char* name) { return machine().files.remove(name); }

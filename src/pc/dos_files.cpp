@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "pc/host_files.h"
+
 namespace pc {
 
 namespace fs = std::filesystem;
@@ -70,26 +72,18 @@ std::optional<fs::path> DosFiles::host_path(std::string_view dos_name) const {
 
 std::FILE* DosFiles::open(std::string_view dos_name, const char* mode) const {
   const auto path = host_path(dos_name);
-  std::error_code ec;
-  if (path && !fs::is_directory(*path, ec)) {
-    if (std::FILE* f = std::fopen(path->c_str(), mode)) return f;
+  if (mode[0] == 'w') return path ? open_replacement(*path) : nullptr;
+  if (mode[0] != 'r') return nullptr;
+  if (path) {
+    if (std::FILE* f = open_regular_file(*path, mode)) return f;
   }
   // Only names that could be host files (drive C: or none) are appended.
-  if (mode[0] != 'r' || append_dir_.empty() || (!path && dos_name.size() >= 2 &&
-                                                dos_name[1] == ':'))
+  if (append_dir_.empty() || (!path && dos_name.size() >= 2 && dos_name[1] == ':'))
     return nullptr;
   const auto parts = split_components(dos_name.size() >= 2 && dos_name[1] == ':'
                                           ? dos_name.substr(2) : dos_name);
   if (parts.empty()) return nullptr;
-  const fs::path fallback = match_component(append_dir_, parts.back());
-  if (fs::is_directory(fallback, ec)) return nullptr;
-  return std::fopen(fallback.c_str(), mode);
-}
-
-int DosFiles::remove(std::string_view dos_name) const {
-  const auto path = host_path(dos_name);
-  if (!path) return -1;
-  return std::remove(path->c_str());
+  return open_regular_file(match_component(append_dir_, parts.back()), mode);
 }
 
 }  // namespace pc

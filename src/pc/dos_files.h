@@ -7,6 +7,7 @@
 // are diskettes, not host files, and cannot be opened. Like DOS's APPEND, a
 // file opened for reading that is not found is also looked for, by its bare
 // name, in the append directory (where the help and manual files are installed).
+// Only regular files are opened: a folder, FIFO or device is missing.
 #pragma once
 
 #include <cstdio>
@@ -22,9 +23,11 @@ class DosFiles {
 
   // The host path a DOS name refers to, or nothing when it names no host file.
   std::optional<std::filesystem::path> host_path(std::string_view dos_name) const;
-  // Open like fopen; "r…" modes fall back on the append directory.
+  // Open like fopen, "r…" modes for reading and "w…" modes for writing;
+  // other modes fail. Reading falls back on the append directory. Writing
+  // replaces the file whole when the stream is closed, or fails and leaves
+  // it as it was (see open_replacement in pc/host_files.h).
   std::FILE* open(std::string_view dos_name, const char* mode) const;
-  int remove(std::string_view dos_name) const;
 
  private:
   std::filesystem::path root_;

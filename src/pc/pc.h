@@ -69,6 +69,7 @@ uint8_t* dos_get_vector(uint8_t interrupt);                      // 35h
 // The program's free store, drawn from DOS memory: null when it is used up.
 void* dos_malloc(size_t bytes);
 void dos_free(void* block);
-// Files by DOS name, as the C library's streams.
+// Files by DOS name, as the C library's streams. A file opened for writing
+// takes the place of the old one only when fclose succeeds; until then, and
+// whenever a write or the close fails, the old file stays as it was.
 std::FILE* dos_fopen(const char* name, const char* mode);
-int dos_remove(const char* name);

@@ -1,7 +1,9 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "config/config_record.h"
 #include "help/help_files.h"
 #include "support/expected_screen.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -62,6 +65,28 @@ struct FileFixture {
   ScratchDrive drive;
   FreshPc pc{drive.options()};
 };
+
+// Every entry of `folder`, sorted: its name and its bytes, or where it
+// links to, or that it is a folder or something else.
+std::vector<std::string> folder_state(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> state;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path& path = entry.path();
+    std::string what;
+    if (fs::is_symlink(path)) {
+      what = "link to " + fs::read_symlink(path).string();
+    } else if (fs::is_regular_file(path)) {
+      const std::vector<uint8_t> bytes = read_file(path.string());
+      what = "file " + std::string(bytes.begin(), bytes.end());
+    } else {
+      what = fs::is_directory(path) ? "folder" : "other";
+    }
+    state.push_back(path.filename().string() + ": " + what);
+  }
+  std::sort(state.begin(), state.end());
+  return state;
+}
 
 }  // namespace
 
@@ -117,6 +142,10 @@ TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {
   EXPECT_TRUE(same(live_config, pending_config));
   EXPECT_EQ(help_index.entries[0].location, 77);
   EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
+  EXPECT_EQ(folder_state(f.drive.options().c_root),
+            (std::vector<std::string>{sixty + ": folder",
+                                      "VNTL.CNF: file " + bytes_of(pending_config)}))
+      << "no temporary file left behind";
   // The next start-up reads what was saved.
   set_default_config();
   EXPECT_EQ(load_config_at_startup(), 0);
@@ -214,32 +243,53 @@ TEST(ConfigFile, OnlyLettersDigitsAndFileNamePunctuationCanBeTyped) {
   EXPECT_STREQ(config_file_name, "VNTL.CNF");
 }
 
-// A save that cannot be completed reports it and changes nothing in memory.
-// The program deletes only a file it created or truncated; a name it could
-// not open at all is left alone.
-TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAsTheyWere) {
+// A save that cannot be completed reports it, changes nothing in memory,
+// and leaves whatever had the file's name exactly as it was: no file is
+// deleted, nothing is written through a link, no temporary stays behind.
+TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTheyWere) {
+  const std::string saved = bytes_of(unusual_record());
   struct Case {
     const char* name;
     std::string file_name;
-    bool folder;  // else a link to a device that is always full
+    void (*prepare)(const FileFixture& f, const std::string& file_name, const std::string& saved);
+    bool disk_full;  // the file may not grow beyond a few bytes
   } cases[] = {
-      {"the name of an empty folder", "CONF.DIR", true},
-      {"a disk that is full", "FULL.CNF", false},
+      {"the name of an empty folder", "CONF.DIR",
+       [](const FileFixture& f, const std::string& name, const std::string&) {
+         std::filesystem::create_directory(f.host(name));
+       },
+       false},
+      {"a link to a device that is always full", "FULL.CNF",
+       [](const FileFixture& f, const std::string& name, const std::string&) {
+         std::filesystem::create_symlink("/dev/full", f.host(name));
+       },
+       false},
+      {"a link to a saved configuration", "VNTL.CNF",
+       [](const FileFixture& f, const std::string& name, const std::string& bytes) {
+         f.drive.write("SAVED.CNF", bytes);
+         std::filesystem::create_symlink(f.host("SAVED.CNF"), f.host(name));
+       },
+       false},
+      {"a saved configuration on a disk that is full", "VNTL.CNF",
+       [](const FileFixture& f, const std::string& name, const std::string& bytes) {
+         f.drive.write(name, bytes);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileFixture f;
-    if (c.folder) {
-      std::filesystem::create_directory(f.host(c.file_name));
-    } else {
-      if (!std::filesystem::exists("/dev/full")) continue;
-      std::filesystem::create_symlink("/dev/full", f.host(c.file_name));
-    }
+    c.prepare(f, c.file_name, saved);
+    const std::vector<std::string> folder_before = folder_state(f.drive.options().c_root);
     std::strcpy(config_file_name, c.file_name.c_str());
     pending_config.secondary_background = 6;
     const ConfigRecord live = live_config, pending = pending_config;
     KeyScript script(f.pc, {key::ENTER, 'x'});
-    retain_config();
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.disk_full) limit.emplace(10);
+      retain_config();
+    }
     ASSERT_EQ(script.waits(), 2u);
     expect_rows(
         script, 1,
@@ -250,9 +300,25 @@ TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAsTheyWere) {
     EXPECT_EQ(f.beeps(), 1u);
     EXPECT_TRUE(same(live_config, live));
     EXPECT_TRUE(same(pending_config, pending));
-    EXPECT_EQ(std::filesystem::is_directory(f.host(c.file_name)), c.folder);
-    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(f.host(c.file_name))),
-              c.folder);
-    EXPECT_TRUE(std::filesystem::exists("/dev/full") || c.folder);
+    EXPECT_EQ(folder_state(f.drive.options().c_root), folder_before);
+  }
+}
+
+TEST(ConfigFile, AFifoOrFolderAsConfigurationFileOrHelpIndexCountsAsMissing) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    FileFixture f;
+    for (const char* name : {"VNTL.CNF", "VNTLHelp.INX", "VNTLMan.INX"}) {
+      if (fifo)
+        ASSERT_EQ(mkfifo(f.host(name).c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(f.host(name));
+    }
+    const std::string default_record = bytes_of(live_config);
+    EXPECT_EQ(load_config_at_startup(), 1);
+    EXPECT_EQ(bytes_of(live_config), default_record);
+    EXPECT_EQ(load_help_index(), 0);
+    EXPECT_EQ(load_manual_index(), 0);
+    EXPECT_EQ(f.pc.screen.key_waits(), 0u);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,43 @@ TEST(ContextHelp, WithoutHelpFilesEveryPageShowsTheErrorText) {
     EXPECT_EQ(script.row(wait, 8), viewer_row("   Installed path: "));
   }
   EXPECT_EQ(script.row(2, 23), viewer_status(script.free_kb(2), 21, 2, 2));
+}
+
+// F1 on help text that never ends: the viewer shows at once, cut short or
+// as missing, and its keys work.
+TEST(ContextHelp, AnEndlessOrHugeHelpTextStillShowsAPageThatAnswersKeys) {
+  struct Case {
+    const char* name;
+    void (*plant)(const ScratchDrive& drive);
+    std::string first_row;
+  } cases[] = {
+      {"a link to an endless device",
+       [](const ScratchDrive& drive) {
+         std::filesystem::create_symlink("/dev/zero", drive.options().c_root / "VNTLHelp.TXT");
+       },
+       ""},
+      {"5 MB without a '#'",
+       [](const ScratchDrive& drive) {
+         drive.write("VNTLHelp.TXT", std::string(5 * 1024 * 1024, 'x'));
+       },
+       std::string(78, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDrive drive;
+    FreshPc pc(drive.options());
+    set_default_config();
+    drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+    c.plant(drive);
+    load_help_index();
+    help_context_set({20});
+    KeyScript script(pc, {key::F1, key::ESCAPE, 'z'});
+    EXPECT_EQ(get_key(), 'z');
+    ASSERT_EQ(script.waits(), 3u);
+    EXPECT_EQ(script.row(1, 1), viewer_row(c.first_row));
+    EXPECT_NE(script.row(1, 23).find("Location 20 page 1 of 1.  Press any key."),
+              std::string::npos);
+  }
 }
 
 TEST(GetKeyUpper, TurnsOnlyLowerCaseLettersIntoCapitals) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "config/config_record.h"
@@ -232,5 +236,61 @@ TEST(HelpText, ErrorTextsNameTheInstalledPath) {
     for (int r = 0; r < 4; ++r) EXPECT_EQ(page.row(r), pad("", 78)) << r;
     for (int r = 4; r < 10; ++r) EXPECT_EQ(page.row(r), pad(c.rows[size_t(r - 4)], 78)) << r;
     EXPECT_EQ(page.attr(4, 3), MAIN_ON_ALTERNATE);
+  }
+}
+
+namespace {
+
+// Line `number` of a long text: "L", six digits, CR LF.
+std::string numbered_line(int number) {
+  char line[16];
+  std::snprintf(line, sizeof line, "L%06d\r\n", number);
+  return line;
+}
+constexpr int NUMBERED_LINE_BYTES = 9;
+
+}  // namespace
+
+TEST(HelpText, APageWithoutItsHashIsCutShortAfterTheLargestPage) {
+  ScratchDrive drive;
+  FreshPc pc(drive.options());
+  set_default_config();
+  std::string text;
+  for (int n = 0; text.size() < 5 * 1024 * 1024; ++n) text += numbered_line(n);
+  drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+  drive.write("VNTLHelp.TXT", text);
+  load_help_index();
+  PageWindow page;
+  show_help_page(20, page.window);
+  // The last line read fills the bottom row, the whole line before it the row above.
+  const int whole_lines = int(PAGE_BYTES_MAX / NUMBERED_LINE_BYTES);
+  const auto rest = size_t(PAGE_BYTES_MAX % NUMBERED_LINE_BYTES);
+  EXPECT_EQ(page.row(21), pad(numbered_line(whole_lines - 1).substr(0, 7), 78));
+  EXPECT_EQ(page.row(22), pad(numbered_line(whole_lines).substr(0, std::min<size_t>(rest, 7)), 78));
+}
+
+TEST(HelpText, ATextFileThatIsNoRegularFileCountsAsMissing) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& text_file);
+  } cases[] = {
+      {"a link to an endless device",
+       [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+      {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDrive drive;
+    FreshPc pc(drive.options());
+    set_default_config();
+    drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+    c.plant(drive.options().c_root / "VNTLHelp.TXT");
+    ASSERT_EQ(load_help_index(), 1);
+    PageWindow page;
+    show_help_page(20, page.window);
+    EXPECT_EQ(page.row(4),
+              pad("   Error opening VNTLHELP.TXT!  Both VNTLHELP.TXT AND VNTLHELP.INX must", 78));
   }
 }

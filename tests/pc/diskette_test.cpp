@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "pc/diskette.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -645,15 +644,11 @@ TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
 
 TEST_F(Diskettes, AFileThatCannotBeWrittenFailsTheCallAndLeavesNoPartOfItBehind) {
   insert(B, dir.file("new.img"));
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 100'000;  // less than an image
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const uint8_t status = format(B, 0, 0);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  uint8_t status = 0;
+  {
+    FileSizeLimit limit(100'000);  // less than an image
+    status = format(B, 0, 0);
+  }
 
   EXPECT_EQ(status, pc::DISK_CONTROLLER_FAILURE);
   EXPECT_TRUE(fs::is_empty(dir.path)) << "neither the image nor a part of it";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/dos_files.h"
@@ -56,8 +57,13 @@ TEST_F(DosFilesTest, NewFilesTakeTheNameAsWritten) {
   std::fclose(f);
   EXPECT_TRUE(fs::exists(root / "Help" / "New.Cnf"));
   EXPECT_EQ(files.open("C:\\NOSUCHDIR\\X.CNF", "wb"), nullptr);
-  EXPECT_EQ(files.remove("help\\NEW.CNF"), 0);
-  EXPECT_FALSE(fs::exists(root / "Help" / "New.Cnf"));
+  // Writing again replaces the file under its existing name.
+  f = files.open("help\\NEW.CNF", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("again", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(read_all(files.open("C:\\HELP\\New.Cnf", "rb")), "again");
+  EXPECT_FALSE(fs::exists(root / "Help" / "NEW.CNF"));
 }
 
 TEST_F(DosFilesTest, ReadsFallBackOnTheAppendDirectoryByBareName) {
@@ -70,4 +76,18 @@ TEST_F(DosFilesTest, ReadsFallBackOnTheAppendDirectoryByBareName) {
   std::fclose(written);
   EXPECT_TRUE(fs::exists(root / "VNTLMAN.TXT"));
   EXPECT_EQ(files.open("A:VNTLMAN.TXT", "rb"), nullptr);  // diskettes are not appended
+}
+
+TEST_F(DosFilesTest, OnlyRegularFilesAreReadAlsoInTheAppendDirectory) {
+  pc::DosFiles files(root, root / "installed");
+  fs::create_directory(root / "VNTLHELP.TXT");
+  ASSERT_EQ(mkfifo((root / "installed" / "VNTLHelp.TXT").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "VNTL.CNF");
+  for (const char* name : {"VNTLHelp.TXT", "VNTL.CNF", "C:\\HELP"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.open(name, "rb"), nullptr);
+  }
+  EXPECT_EQ(files.open("VNTL.CNF", "wb"), nullptr) << "a link is not written through";
+  EXPECT_EQ(files.open("VNTL.CNF", "ab"), nullptr);
+  EXPECT_TRUE(fs::is_symlink(root / "VNTL.CNF"));
 }
