@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/replacement_file.h"
+
 namespace pc {
 
 namespace fs = std::filesystem;
@@ -36,8 +38,6 @@ constexpr struct {
 } MEDIA_FORMATS[] = {{0xFF, GEOMETRY_320K}, {0xFE, GEOMETRY_160K}, {0xFD, GEOMETRY_360K},
                      {0xFC, GEOMETRY_180K}, {0xFB, GEOMETRY_360K}, {0xFA, GEOMETRY_180K}};
 
-constexpr const char* TEMPORARY_SUFFIX = ".vantrel-XXXXXX";
-constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for any new file
 
 bool write_all(int fd, const uint8_t* bytes, size_t length, off_t offset) {
   while (length > 0) {
@@ -77,21 +77,6 @@ bool folder_takes_new_files(const std::string& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// What a new file gets: 0666 less the umask.
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return NEW_FILE_MODE & ~mask;
-}
-
-bool sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 }  // namespace
 
 std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes) {
@@ -129,7 +114,8 @@ std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken
                                             std::string& error) {
   taken = false;
   const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             ReplacementFile::new_file_mode());
   if (fd < 0) {
     taken = errno == EEXIST;
     const fs::path parent = fs::path(path).parent_path();
@@ -147,18 +133,13 @@ std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken
 }
 
 DiskImage::~DiskImage() {
-  discard_copy();
+  copy_.reset();
   if (!claimed_) return;
   // Our claim goes, unless someone has put something else there meanwhile.
   struct stat s {};
   if (lstat(path_.c_str(), &s) == 0 && s.st_dev == identity_->device &&
       s.st_ino == identity_->inode && s.st_size == 0)
     ::unlink(path_.c_str());
-}
-
-std::string DiskImage::folder() const {
-  const fs::path parent = fs::path(path_).parent_path();
-  return parent.empty() ? "." : parent.string();
 }
 
 bool DiskImage::load(std::string& error) {
@@ -173,11 +154,11 @@ bool DiskImage::load(std::string& error) {
       return false;
     }
     std::error_code ec;
-    if (!fs::is_directory(folder(), ec)) {
-      error = path_ + ": there is no folder " + folder() + " for it";
+    if (!fs::is_directory(folder_of(path_), ec)) {
+      error = path_ + ": there is no folder " + folder_of(path_) + " for it";
       return false;
     }
-    write_protected_ = read_only_ || !folder_takes_new_files(folder());
+    write_protected_ = read_only_ || !folder_takes_new_files(folder_of(path_));
     return true;
   }
   if (S_ISDIR(s.st_mode)) {
@@ -211,7 +192,7 @@ bool DiskImage::load(std::string& error) {
   struct stat link {};
   const bool is_link = lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   write_protected_ = read_only_ || is_link || access(path_.c_str(), W_OK) != 0 ||
-                     !folder_takes_new_files(folder());
+                     !folder_takes_new_files(folder_of(path_));
   return true;
 }
 
@@ -220,7 +201,7 @@ bool DiskImage::refresh() {
   struct stat s {};
   if (stat(path_.c_str(), &s) == 0) now = identity_of(s);
   if (now == identity_) return false;
-  discard_copy();
+  copy_.reset();
   claimed_ = false;
   std::string error;
   readable_ = load(error);
@@ -235,19 +216,14 @@ DiskGeometry DiskImage::target_geometry() const {
 }
 
 bool DiskImage::begin_copy(const DiskGeometry& geometry) {
-  std::string name = folder() + "/." + fs::path(path_).filename().string() + TEMPORARY_SUFFIX;
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  copy_ = PendingCopy{fd, name, geometry, std::vector<bool>(size_t(DRIVE_CYLINDERS) * MEDIUM_HEADS)};
   // The copy keeps the permissions of the image it replaces.
   struct stat s {};
-  const mode_t mode = identity_ && !blank_ && stat(path_.c_str(), &s) == 0
-                          ? mode_t(s.st_mode & 07777)
-                          : new_file_mode();
-  if (fchmod(fd, mode) != 0 || ftruncate(fd, off_t(geometry.bytes())) != 0) {
-    discard_copy();
-    return false;
-  }
+  const mode_t mode = !blank_ && stat(path_.c_str(), &s) == 0 ? mode_t(s.st_mode & 07777)
+                                                              : ReplacementFile::new_file_mode();
+  std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path_, mode);
+  if (!file || ftruncate(file->fd(), off_t(geometry.bytes())) != 0) return false;
+  copy_ = PendingCopy{std::move(file), geometry,
+                      std::vector<bool>(size_t(DRIVE_CYLINDERS) * MEDIUM_HEADS)};
   return true;
 }
 
@@ -256,9 +232,9 @@ bool DiskImage::write_whole(const DiskGeometry& geometry) {
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h)
       medium_.track_image(geometry, c, h, bytes.data() + geometry.track_offset(c, h));
-  if (ftruncate(copy_->fd, off_t(bytes.size())) != 0) return false;
+  if (ftruncate(copy_->file->fd(), off_t(bytes.size())) != 0) return false;
   copy_->geometry = geometry;
-  return write_all(copy_->fd, bytes.data(), bytes.size(), 0);
+  return write_all(copy_->file->fd(), bytes.data(), bytes.size(), 0);
 }
 
 bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
@@ -270,7 +246,7 @@ bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
   if (!target.holds(cylinder, head)) return true;
   std::vector<uint8_t> track(target.track_bytes());
   medium_.track_image(target, cylinder, head, track.data());
-  return write_all(copy_->fd, track.data(), track.size(), off_t(target.track_offset(cylinder, head)));
+  return write_all(copy_->file->fd(), track.data(), track.size(), off_t(target.track_offset(cylinder, head)));
 }
 
 VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t first,
@@ -280,7 +256,7 @@ VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t fi
   if (!geometry.holds(cylinder, head) || first + count - 1 > geometry.sectors)
     return VerifyOutcome::Differs;  // the file of this format has no room for them
   std::vector<uint8_t> track(geometry.track_bytes());
-  if (!read_all(copy_->fd, track.data(), track.size(), off_t(geometry.track_offset(cylinder, head))))
+  if (!read_all(copy_->file->fd(), track.data(), track.size(), off_t(geometry.track_offset(cylinder, head))))
     return VerifyOutcome::Differs;
   for (int s = first; s < first + count; ++s) {
     const Sector* sector = medium_.find(cylinder, head, {cylinder, head, uint8_t(s), SECTOR_SIZE_CODE});
@@ -296,35 +272,16 @@ VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t fi
 }
 
 // The copy takes the image's name only once it is whole and on the disk.
-// A link or anything else planted at the name is not replaced, nor is
-// anything that has taken the temporary's place renamed.
 VerifyOutcome DiskImage::finish_copy() {
-  struct stat written {}, temporary {}, destination {};
-  const bool still_ours = fstat(copy_->fd, &written) == 0 &&
-                          lstat(copy_->temporary.c_str(), &temporary) == 0 &&
-                          S_ISREG(temporary.st_mode) && temporary.st_ino == written.st_ino &&
-                          temporary.st_dev == written.st_dev;
-  const bool replaceable =
-      lstat(path_.c_str(), &destination) != 0 || S_ISREG(destination.st_mode);
-  if (fsync(copy_->fd) != 0 || !still_ours || !replaceable ||
-      std::rename(copy_->temporary.c_str(), path_.c_str()) != 0)
-    return VerifyOutcome::Failed;
-  copy_->temporary.clear();
-  const bool synced = sync_folder(folder());
-  fstat(copy_->fd, &written);
-  identity_ = identity_of(written);
+  if (!copy_->file->commit()) return VerifyOutcome::Failed;
+  struct stat s {};
+  fstat(copy_->file->fd(), &s);
+  identity_ = identity_of(s);
   geometry_ = copy_->geometry;
   blank_ = false;
   claimed_ = false;
-  discard_copy();
-  return synced ? VerifyOutcome::Finished : VerifyOutcome::Failed;
-}
-
-void DiskImage::discard_copy() {
-  if (!copy_) return;
-  ::close(copy_->fd);
-  if (!copy_->temporary.empty()) ::unlink(copy_->temporary.c_str());
   copy_.reset();
+  return VerifyOutcome::Finished;
 }
 
 }  // namespace pc

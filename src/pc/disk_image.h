@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "pc/diskette_medium.h"
+#include "pc/replacement_file.h"
 
 namespace pc {
 
@@ -111,8 +112,7 @@ class DiskImage {
   static FileIdentity identity_of(const struct stat& s);
   // The copy in progress.
   struct PendingCopy {
-    int fd = -1;
-    std::string temporary;
+    std::unique_ptr<ReplacementFile> file;
     DiskGeometry geometry{};
     std::vector<bool> written;  // per track of the drive, cylinder × 2 + head
   };
@@ -125,8 +125,6 @@ class DiskImage {
   bool begin_copy(const DiskGeometry& geometry);
   bool write_whole(const DiskGeometry& geometry);
   VerifyOutcome finish_copy();
-  void discard_copy();
-  std::string folder() const;
 
   std::string path_;
   bool read_only_;  // asked for by the person
