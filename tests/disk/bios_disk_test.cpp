@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
+#include "pc/disk_image.h"
 #include "pc/pc.h"
 #include "screen/video.h"
 #include "support/fresh_pc.h"
@@ -257,6 +259,26 @@ TEST_F(BiosDisk, DetectFormatTakesTheMediaByte) {
   insert(B, dir.file("blank.img"));
   EXPECT_EQ(detect_format(B), -1) << "a blank";
   EXPECT_EQ(pc.machine.arena.largest_free(), largest) << "the work buffer went back";
+}
+
+// Whatever media byte the program takes for one of its formats, the drive
+// saves a copy of it as an image of that format, no more and no less.
+TEST_F(BiosDisk, EveryMediaByteTheProgramAcceptsNamesTheFormatACopyIsSavedIn) {
+  for (int media = 0; media <= 0xFF; ++media) {
+    SCOPED_TRACE(hex(uint8_t(media)));
+    insert(A, make_image("disk.img", image_of(SIZE_360K, uint8_t(media))));
+    const int16_t type = detect_format(A);
+    const std::optional<pc::DiskGeometry> saved = pc::geometry_of_media_byte(uint8_t(media));
+    if (type < 0 || type >= FORMAT_COUNT) {
+      EXPECT_FALSE(saved);
+      continue;
+    }
+    const DiskFormat& format = disk_format_table[type];
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->heads, format.sides == 2 ? 2 : 1);
+    EXPECT_EQ(saved->sectors, format.sectors_per_track);
+    EXPECT_EQ(saved->cylinders, format.tracks);
+  }
 }
 
 TEST_F(BiosDisk, Fat12EntriesAreReadFromEvenAndOddPlaces) {

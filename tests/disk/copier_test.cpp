@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 
 #include "disk/loader.h"
@@ -217,6 +219,101 @@ TEST_F(Copier, FormattingSwitchedOnByFailuresLastsForThatCopyOnly) {
   EXPECT_EQ(format_before_write, 0);
   pc.machine.diskettes.eject(B);
   EXPECT_EQ(read_file(dir.file("blank.img")), read_file(sample("360k")));
+}
+
+// Sources whose media byte is one DOS never wrote but the program reads as
+// 360K or 180K, copied over images of every other size: the copy is the
+// source, byte for byte.
+TEST_F(Copier, FBhAndFAhSourcesAreCopiedWholeOverImagesOfAnySize) {
+  struct Case {
+    const char* sample_size;
+    uint8_t media;
+  } cases[] = {{"360k", 0xFB}, {"180k", 0xFA}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> source = read_file(sample(c.sample_size));
+    source[SECTOR] = c.media;
+    const std::string master = dir.file("master.img");
+    write_file(master, source);
+    insert(A, master + ":ro");
+    ASSERT_EQ(load_source_disk(A), 0);
+    for (const size_t size : {163840u, 184320u, 327680u, 368640u}) {
+      if (size == source.size()) continue;
+      SCOPED_TRACE(std::string(c.sample_size) + " over " + std::to_string(size));
+      const std::string path = dir.file("old.img");
+      write_file(path, std::vector<uint8_t>(size, 0x11));
+      insert(B, path);
+      EXPECT_EQ(copy_to_b(), 0);
+      pc.machine.diskettes.eject(B);
+      EXPECT_EQ(read_file(path), source);
+    }
+  }
+}
+
+TEST_F(Copier, CopyingOntoTheDisketteJustLoadedEndsInCopyErrorCode1AndLeavesItAlone) {
+  const std::string path = dir.file("master.img");
+  const std::vector<uint8_t> master = read_file(sample("360k"));
+  write_file(path, master);
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+  const auto written = fs::last_write_time(path);
+  insert(A, path);
+  ASSERT_EQ(load_source_disk(A), 0);
+  KeyScript script(pc, {key::ENTER});
+  format_before_write = 0;
+  EXPECT_EQ(copy_disk(A, source_format), 1);
+  ASSERT_EQ(script.waits(), 1u);
+  EXPECT_EQ(script.row(0, 11), inside(9, 68, " Error code (F1 for help): 1  "));
+  EXPECT_EQ(read_file(path), master);
+  EXPECT_EQ(fs::last_write_time(path), written);
+
+  // Another diskette in the drive, and the copy goes onto it.
+  const std::string blank = dir.file("blank.img");
+  insert(A, blank);
+  EXPECT_EQ(copy_disk(A, source_format), 0);
+  pc.machine.diskettes.eject(A);
+  EXPECT_EQ(read_file(blank), master);
+}
+
+TEST_F(Copier, AnImageChangedOnTheHostIsLoadedAsItIsNow) {
+  if (!have_mtools()) GTEST_SKIP() << "mtools are not installed";
+  const std::string image = mtools_image("disk.img", "360");
+  insert(A, image);
+  ASSERT_EQ(load_source_disk(A), 0);
+  host_file("LATER.TXT", 3000);
+  mtools(image, {"mcopy %i LATER.TXT ::"});
+  fs::last_write_time(image, fs::last_write_time(image) + std::chrono::seconds(1));
+  ASSERT_EQ(load_source_disk(A), 0);
+  insert(B, dir.file("copy.img"));
+  EXPECT_EQ(copy_to_b(), 0);
+  pc.machine.diskettes.eject(B);
+  EXPECT_EQ(read_file(dir.file("copy.img")), read_file(image));
+  const ToolRun listing = run_tool("mdir -i " + dir.file("copy.img") + " ::");
+  EXPECT_NE(listing.output.find("LATER    TXT"), std::string::npos) << listing.output;
+}
+
+// The program is stopped from outside (a signal) while it copies: the
+// copy never takes the destination's name, and the autoloader's claim goes.
+TEST_F(Copier, ACopyStoppedHalfWayLeavesNoFileAndTheOldImageAsItWas) {
+  load("360k");
+  const std::vector<uint8_t> old_image = read_file(sample("160k"));
+  write_file(dir.file("old.img"), old_image);
+  fs::create_directory(dir.file("copies"));
+  for (const std::string& destination : {dir.file("old.img"), dir.file("copies/c-%d.img")}) {
+    SCOPED_TRACE(destination);
+    insert(B, destination);
+    auto recorder = pc.machine.diskettes.observer;
+    pc.machine.diskettes.observer = [&](const pc::DiskCall& call) {
+      if (call.function == pc::DISK_FUNCTION_WRITE && call.cylinder == 20)
+        throw pc::MachineStopped(SIGTERM);
+    };
+    EXPECT_THROW(copy_to_b(), pc::MachineStopped);
+    pc.machine.diskettes.observer = recorder;
+    pc.machine.diskettes.eject(B);  // as the machine goes with the program
+  }
+  EXPECT_EQ(read_file(dir.file("old.img")), old_image);
+  EXPECT_TRUE(fs::is_empty(dir.file("copies")));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 2u) << "old.img and copies/, nothing half written";
 }
 
 }  // namespace
