@@ -1,10 +1,10 @@
 #include "app/interactive.h"
 
 #include "app/main_loop.h"
+#include "app/program_menu.h"
 #include "app/title_screen.h"
-#include "config/config_file.h"
 #include "config/config_record.h"
-#include "menus/menu.h"
+#include "install/config_file.h"
 #include "pc/pc.h"
 #include "screen/window.h"
 

@@ -1,8 +1,9 @@
 #include "app/title_screen.h"
 
 #include "config/config_record.h"
-#include "config/standard_window.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -55,7 +56,7 @@ void write_title_text(Window& title, uint16_t a, uint16_t b) {
 
 void show_title_screen() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1});
+  screen_frame_enter(frame, {HELP_TITLE_SCREEN});
   cursor_visible = 0;
   cursor_show(0);
   const uint16_t a = standard_text_attr();

@@ -1,4 +1,4 @@
-#include "config/standard_window.h"
+#include "menus/standard_window.h"
 
 #include "config/config_record.h"
 #include "help/context_help.h"
