@@ -30,8 +30,7 @@ void run_interactive() {
   show_title_screen();
   main_loop();
   show_title_screen();
-  window_close(backdrop);
-  window_release(backdrop);
+  close_window(backdrop);
 
   cursor_set_position(start_cursor_row, start_cursor_column, 0);
   cursor_visible = 1;

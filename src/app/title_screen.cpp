@@ -38,8 +38,7 @@ void box_at(int8_t top, int8_t left, uint16_t text, uint16_t frame, Window& box)
 }
 
 void remove_box(Window& box) {
-  window_close(box);
-  window_release(box);
+  close_window(box);
 }
 
 void write_title_text(Window& title, uint16_t a, uint16_t b) {
@@ -84,7 +83,6 @@ void show_title_screen() {
   cursor_show(1);
   flush_keys();
   get_key();
-  window_close(title);
-  window_release(title);
+  close_window(title);
   screen_frame_leave(frame);
 }

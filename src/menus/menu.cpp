@@ -72,8 +72,7 @@ void open_pull_down(MenuView& view, int item) {
 }
 
 void close_pull_down(MenuView& view) {
-  window_close(view.pull_down);
-  window_release(view.pull_down);
+  close_window(view.pull_down);
 }
 
 void write_help_line(MenuView& view) {
@@ -214,10 +213,8 @@ CommandCode menu_run(MenuTable& table, int16_t start) {
   while (!menu_key(view, get_key_upper())) {
   }
 
-  window_close(view.help);
-  window_release(view.help);
-  window_close(view.bar);
-  window_release(view.bar);
+  close_window(view.help);
+  close_window(view.bar);
   cursor_state_restore(cursor_state);
   help_context_restore(saved_help);
   return view.item >= 0 ? CommandCode((view.entry + 1) * 100 + view.item + 1) : 0;

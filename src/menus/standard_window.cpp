@@ -20,11 +20,6 @@ void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom
   window_open(window);
 }
 
-void close_window(Window& window) {
-  window_close(window);
-  window_release(window);
-}
-
 uint16_t prompt_for_key(const char* prompt) {
   window_printf("%s", prompt);
   cursor_visible = 1;
