@@ -42,4 +42,16 @@ std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages, std::vect
   return files;
 }
 
+bool has_every_location(const std::vector<HelpPage>& pages, std::span<const int16_t> locations,
+                        const std::string& name, std::vector<std::string>& errors) {
+  bool good = true;
+  for (const int16_t location : locations) {
+    if (std::any_of(pages.begin(), pages.end(), [&](const HelpPage& page) { return page.location == location; }))
+      continue;
+    errors.push_back(name + ": no page for location " + std::to_string(location));
+    good = false;
+  }
+  return good;
+}
+
 }  // namespace helpc

@@ -4,7 +4,9 @@
 // with '#'.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,10 @@ struct HelpFiles {
 // the viewer then shows its own page without looking anything up.
 // Refuses duplicate locations and more pages than the index has records.
 std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages, std::vector<std::string>& errors);
+
+// Adds "name: no page for location N" to `errors` for each of `locations`
+// that none of `pages` has; false when one is missing.
+bool has_every_location(const std::vector<HelpPage>& pages, std::span<const int16_t> locations,
+                        const std::string& name, std::vector<std::string>& errors);
 
 }  // namespace helpc

@@ -1,10 +1,10 @@
 #include "app/interactive.h"
 
 #include "app/main_loop.h"
+#include "app/program_menu.h"
 #include "app/title_screen.h"
-#include "config/config_file.h"
 #include "config/config_record.h"
-#include "menus/menu.h"
+#include "install/config_file.h"
 #include "pc/pc.h"
 #include "screen/window.h"
 
@@ -30,8 +30,7 @@ void run_interactive() {
   show_title_screen();
   main_loop();
   show_title_screen();
-  window_close(backdrop);
-  window_release(backdrop);
+  close_window(backdrop);
 
   cursor_set_position(start_cursor_row, start_cursor_column, 0);
   cursor_visible = 1;

@@ -1,10 +1,7 @@
 #include "app/main_loop.h"
 
-#include "config/color_installer.h"
-#include "config/config_file.h"
+#include "app/program_menu.h"
 #include "config/config_record.h"
-#include "config/option_dialogs.h"
-#include "config/standard_window.h"
 #include "disk/bios_disk.h"
 #include "disk/cluster_map.h"
 #include "disk/copier.h"
@@ -12,8 +9,13 @@
 #include "disk/drive_status.h"
 #include "disk/formats.h"
 #include "disk/loader.h"
+#include "help/help_locations.h"
 #include "help/manual.h"
 #include "help/screen_frame.h"
+#include "install/color_installer.h"
+#include "install/config_file.h"
+#include "install/option_dialogs.h"
+#include "menus/standard_window.h"
 #include "pc/pc.h"
 #include "screen/window_output.h"
 
@@ -23,7 +25,6 @@ int16_t quit = 0;
 namespace {
 
 constexpr CommandCode FIRST_MENU_POSITION = 100;  // "Manual  " highlighted, nothing open
-constexpr CommandCode RETAIN = 401;
 
 // The buffer the cluster map reads the FAT into, for as long as the loop runs.
 uint8_t* fat_buffer = nullptr;
@@ -48,42 +49,46 @@ void copy(uint8_t drive) {
 
 void carry_out(CommandCode command) {
   switch (command) {
-    case 101: open_manual({100}); break;
-    case 102: open_manual({200, 201}); break;
-    case 103: open_manual({300}); break;
-    case 104: open_manual({400, 401, 402, 403, 404, 405, 406, 407, 408}); break;
-    case 105: open_manual({500}); break;
-    case 201: load(0); break;
-    case 202: load(1); break;
-    case 203: copy(0); break;
-    case 204: copy(1); break;
-    case 205: ask_force_format(); break;
-    case 206:
+    case COMMAND_MANUAL_VANTREL: open_manual({MANUAL_WHAT_IS_VANTREL}); break;
+    case COMMAND_MANUAL_BENCHMARKS: open_manual({MANUAL_BENCHMARKS, MANUAL_BENCHMARK_FIGURES}); break;
+    case COMMAND_MANUAL_HISTORY: open_manual({MANUAL_HISTORY}); break;
+    case COMMAND_MANUAL_PRODUCTS:
+      open_manual({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER,
+                   MANUAL_FAULT_INJECTION, MANUAL_HELP_COMPILER, MANUAL_INSTALLER,
+                   MANUAL_SAMPLE_DISKETTES, MANUAL_ORDERING});
+      break;
+    case COMMAND_MANUAL_MISC_INFO: open_manual({MANUAL_MISC_INFO}); break;
+    case COMMAND_LOAD_A: load(0); break;
+    case COMMAND_LOAD_B: load(1); break;
+    case COMMAND_COPY_A: copy(0); break;
+    case COMMAND_COPY_B: copy(1); break;
+    case COMMAND_FORMAT_OPTION: ask_force_format(); break;
+    case COMMAND_DIRECTORY:
       if (source_loaded)
         scan_directory(1);
       else
         report_no_directory();
       break;
-    case 301: show_cluster_map(0, fat_buffer); break;
-    case 302: show_cluster_map(1, fat_buffer); break;
-    case 303: show_drive_status(0); break;
-    case 304: show_drive_status(1); break;
-    case 305: show_format_info(); break;
-    case 401: retain_config(); break;
-    case 402:
+    case COMMAND_MAP_A: show_cluster_map(0, fat_buffer); break;
+    case COMMAND_MAP_B: show_cluster_map(1, fat_buffer); break;
+    case COMMAND_INFO_A: show_drive_status(0); break;
+    case COMMAND_INFO_B: show_drive_status(1); break;
+    case COMMAND_FORMAT_DISK: show_format_info(); break;
+    case COMMAND_RETAIN: retain_config(); break;
+    case COMMAND_COLORS:
       install_colors();
-      menu_position = RETAIN;
+      menu_position = COMMAND_RETAIN;
       break;
-    case 403:
+    case COMMAND_SOUND:
       ask_sound();
-      menu_position = RETAIN;
+      menu_position = COMMAND_RETAIN;
       break;
-    case 404:
+    case COMMAND_PATHS:
       ask_help_path();
-      menu_position = RETAIN;
+      menu_position = COMMAND_RETAIN;
       break;
-    case 405: load_and_use_config(); break;
-    case 501: quit = 1; break;
+    case COMMAND_LOAD_AND_USE: load_and_use_config(); break;
+    case COMMAND_EXIT_DOS: quit = 1; break;
     default: beep(); break;
   }
 }

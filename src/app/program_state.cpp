@@ -2,15 +2,15 @@
 
 #include "app/interactive.h"
 #include "app/main_loop.h"
+#include "app/program_menu.h"
 
-#include "config/config_file.h"
 #include "config/config_record.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/manual.h"
-#include "menus/menu.h"
+#include "install/config_file.h"
 #include "screen/video.h"
 #include "screen/window.h"
 #include "screen/window_output.h"

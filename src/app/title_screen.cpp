@@ -1,8 +1,9 @@
 #include "app/title_screen.h"
 
 #include "config/config_record.h"
-#include "config/standard_window.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -37,8 +38,7 @@ void box_at(int8_t top, int8_t left, uint16_t text, uint16_t frame, Window& box)
 }
 
 void remove_box(Window& box) {
-  window_close(box);
-  window_release(box);
+  close_window(box);
 }
 
 void write_title_text(Window& title, uint16_t a, uint16_t b) {
@@ -55,7 +55,7 @@ void write_title_text(Window& title, uint16_t a, uint16_t b) {
 
 void show_title_screen() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1});
+  screen_frame_enter(frame, {HELP_TITLE_SCREEN});
   cursor_visible = 0;
   cursor_show(0);
   const uint16_t a = standard_text_attr();
@@ -83,7 +83,6 @@ void show_title_screen() {
   cursor_show(1);
   flush_keys();
   get_key();
-  window_close(title);
-  window_release(title);
+  close_window(title);
   screen_frame_leave(frame);
 }

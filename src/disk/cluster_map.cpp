@@ -3,9 +3,10 @@
 #include "config/config_record.h"
 #include "disk/bios_disk.h"
 #include "disk/formats.h"
-#include "config/standard_window.h"
 #include "disk/validate_drive.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -26,7 +27,7 @@ void print_map(const uint8_t* fat, uint16_t highest_cluster) {
 
 void show_cluster_map(uint8_t drive, uint8_t* map_buffer) {
   ScreenFrame frame;
-  screen_frame_enter(frame, {400});
+  screen_frame_enter(frame, {HELP_CLUSTER_MAP});
   if (validate_drive(drive)) {
     Window window;
     open_standard_window(window, 4, 7, 20, 72, TITLE_TOP_LEFT, "► Cluster Usage Map ◄"_cp437);

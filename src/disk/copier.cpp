@@ -6,9 +6,10 @@
 #include "disk/bios_disk.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
-#include "config/standard_window.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
 #include "menus/message_box.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -19,7 +20,7 @@ char error_code_line[] = "Error code (F1 for help):            ";
 const char* const COPY_ERROR_LINES[] = {"Error copying to diskette.  Destination diskette is bad!",
                                         error_code_line};
 const DialogDescriptor COPY_ERROR_DIALOG = {"Copy Error", "", "2", COPY_ERROR_LINES};
-const HelpContext COPY_ERROR_HELP = {2, {300, 301}};
+const HelpContext COPY_ERROR_HELP = {2, {HELP_COPY_ERROR, HELP_COPY_ERROR_CODES}};
 
 // Writes every track of the source; 0, or the result of the write that failed.
 int16_t write_whole_diskette(uint8_t drive, const DiskFormat& format) {

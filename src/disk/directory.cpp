@@ -5,9 +5,10 @@
 
 #include "config/config_record.h"
 #include "disk/formats.h"
-#include "config/standard_window.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
 #include "menus/message_box.h"
+#include "menus/standard_window.h"
 #include "pc/keys.h"
 #include "screen/window_output.h"
 
@@ -24,7 +25,7 @@ const char* const NO_DIRECTORY_LINES[] = {
     "on it.  Use the load disk option to load a diskette."};
 const DialogDescriptor NO_DIRECTORY_DIALOG = {"Can't Do a Directory!", "", "2",
                                               NO_DIRECTORY_LINES};
-const HelpContext NO_DIRECTORY_HELP = {1, {650}};
+const HelpContext NO_DIRECTORY_HELP = {1, {HELP_CANT_DO_DIRECTORY}};
 
 void print_header() {
   window_printf("\n  File#  Filename  Ext  FileSize");

@@ -3,9 +3,10 @@
 #include "config/config_record.h"
 #include "disk/bios_disk.h"
 #include "disk/formats.h"
-#include "config/standard_window.h"
 #include "disk/validate_drive.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -26,7 +27,7 @@ void print_figures(char letter, int16_t type) {
 
 void show_drive_status(uint8_t drive) {
   ScreenFrame frame;
-  screen_frame_enter(frame, {500});
+  screen_frame_enter(frame, {HELP_DRIVE_STATUS});
   if (validate_drive(drive)) {
     Window window;
     open_standard_window(window, 5, 20, 19, 60, TITLE_TOP_LEFT, "► Drive Status ◄"_cp437);

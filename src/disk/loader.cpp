@@ -6,17 +6,18 @@
 #include "disk/bios_disk.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
-#include "config/standard_window.h"
 #include "disk/validate_drive.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
 #include "menus/message_box.h"
+#include "menus/standard_window.h"
 #include "screen/window_output.h"
 
 namespace {
 
 const char* const READ_ERROR_LINES[] = {"Error reading diskette.  Source diskette not loaded!"};
 const DialogDescriptor READ_ERROR_DIALOG = {"Read Error", "", "1", READ_ERROR_LINES};
-const HelpContext READ_ERROR_HELP = {1, {200}};
+const HelpContext READ_ERROR_HELP = {1, {HELP_READ_ERROR}};
 
 void reset_abbreviated_directory() {
   abbreviated_directory = {};

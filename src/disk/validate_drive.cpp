@@ -2,6 +2,7 @@
 
 #include "config/config_record.h"
 #include "disk/bios_disk.h"
+#include "help/help_locations.h"
 #include "menus/message_box.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int DRIVE_LETTER_INDEX = 20;  // the x of the line
 char drive_error_line[] = "Error reading drive x:  Try again";
 const char* const DRIVE_ERROR_LINES[] = {drive_error_line};
 const DialogDescriptor DRIVE_ERROR_DIALOG = {"Drive Validation Error", "", "1", DRIVE_ERROR_LINES};
-const HelpContext DRIVE_ERROR_HELP = {1, {100}};
+const HelpContext DRIVE_ERROR_HELP = {1, {HELP_DRIVE_VALIDATION}};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "help/manual.h"
 
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "help/page_viewer.h"
 #include "help/screen_frame.h"
 #include "screen/video.h"
@@ -8,14 +9,13 @@
 HelpContext manual_request;
 
 namespace {
-constexpr int16_t MANUAL_HELP_LOCATION = 5;
 const char* const MANUAL_TITLE =
     "► On-Line Users' Manual -- Use Home, End, PgUp, and PgDn to move around ◄"_cp437;
 }  // namespace
 
 void show_manual() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {MANUAL_HELP_LOCATION});
+  screen_frame_enter(frame, {HELP_MANUAL_VIEWER});
   cursor_visible = 0;
   cursor_show(0);
   Window window;

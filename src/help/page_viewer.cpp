@@ -69,6 +69,5 @@ void view_pages(Window& window, const HelpContext& pages, PageWriter write_page)
 
 void viewer_close(Window& window) {
   set_cursor_visible(0);
-  window_close(window);
-  window_release(window);
+  close_window(window);
 }

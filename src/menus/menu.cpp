@@ -4,64 +4,18 @@
 
 #include "config/config_record.h"
 #include "help/context_help.h"
+#include "help/help_locations.h"
 #include "screen/devices.h"
 #include "screen/screen_state.h"
 #include "screen/video.h"
 #include "screen/window_output.h"
 
-MenuTable menu_table;
-
 namespace {
 
-constexpr int16_t MENU_HELP_PAGE_1 = 20, MENU_HELP_PAGE_2 = 21;
 constexpr int BAR_ENTRY_COLUMN = 4;  // inner column of the first bar entry
 constexpr int BAR_ENTRY_SPACING = 10;
 constexpr int HELP_TOP = 22, HELP_BOTTOM = 24;
 const char* const HELP_TITLE = "► Help for selected menu item ◄"_cp437;
-
-struct MenuRow {
-  int16_t width;
-  int16_t count;
-  const char* text[MENU_ITEMS];
-  const char* help[MENU_ITEMS];
-};
-
-const MenuRow MENU_CONTENT[] = {
-    {8, 5,
-     {"Manual  ", "Copy    ", "Utility ", "Install ", "Quit    "},
-     {"On-Line manual.  Use F1 in specific areas for more information.",
-      "Copy a diskette(s).  Allows multiple copies from a single master.",
-      "Utilities for checking diskette status and mapping used areas.",
-      "Install/Alter the default configuration of Vantrel.", "Quit and exit to DOS."}},
-    {9, 5,
-     {"Vantrel  ", "BenchMrks", "History  ", "Products ", "Misc Info"},
-     {"What is Vantrel.  Overview of what a disk copier can do.",
-      "Benchmarks showing the performance of VNTL vs Diskcopy (PC DOS version 3.1).",
-      "History of software improvements for Vantrel.",
-      "Information on the products available from Halcot Corporation.",
-      "All the information that didn't fit in the above areas had to go somewhere."}},
-    {9, 6,
-     {"1 Load A:", "2 Load B:", "A Copy A:", "B Copy B:", "FormatOpt", "Directory"},
-     {"Load a source diskette from drive A:", "Load a source diskette from drive B:",
-      "Copy the source diskette in memory to the destination diskette in drive A:",
-      "Copy the source diskette in memory to the destination diskette in drive B:",
-      "Format option - allows you to force the formatting of diskettes during copy.",
-      "Display the directory of the source diskette already loaded into memory."}},
-    {9, 5,
-     {"1 Map A: ", "2 Map B: ", "A Info A:", "B Info B:", "FormatDsk"},
-     {"Map the diskette in A: showing used/unused areas of diskette.",
-      "Map the diskette in B: showing used/unused areas of diskette.",
-      "Show information about the diskette in drive A:",
-      "Show information about the diskette in drive B:",
-      "Information on how to quickly format diskettes."}},
-    {8, 5,
-     {"Retain  ", "Colors  ", "Sound   ", "Paths   ", "Load&Use"},
-     {"Retain changes, save them to disk, and use these new defaults immediately.",
-      "Install the colors for use throughout Vantrel.", "Enable/disable sound (beeps).",
-      "Set the default path for the context sensitive help and on-line manual.",
-      "Load and use the defaults in the local configuration file (VNTL.CNF)."}},
-    {8, 1, {"Exit-DOS"}, {"Exit Vantrel and return to DOS."}},
-};
 
 // The menu while it runs: its windows, colours and the highlighted entry
 // and item (item −1 while no pull-down is open).
@@ -118,8 +72,7 @@ void open_pull_down(MenuView& view, int item) {
 }
 
 void close_pull_down(MenuView& view) {
-  window_close(view.pull_down);
-  window_release(view.pull_down);
+  close_window(view.pull_down);
 }
 
 void write_help_line(MenuView& view) {
@@ -238,28 +191,12 @@ bool menu_key(MenuView& view, uint16_t key) {
 
 }  // namespace
 
-void menu_build() {
-  menu_table = MenuTable{};
-  menu_table.title = "► Vantrel v1.1 ◄"_cp437;
-  menu_table.escape_key = 'Q';
-  int row = 0;
-  for (const MenuRow& content : MENU_CONTENT) {
-    menu_table.item_width[row] = content.width;
-    menu_table.item_count[row] = content.count;
-    for (int i = 0; i < content.count; ++i) {
-      menu_table.item_text[row][i] = content.text[i];
-      menu_table.item_help[row][i] = content.help[i];
-    }
-    ++row;
-  }
-}
-
 CommandCode menu_run(MenuTable& table, int16_t start) {
   CursorState cursor_state;
   HelpContext saved_help;
   cursor_state_save(cursor_state);
   help_context_save(saved_help);
-  help_context_set({MENU_HELP_PAGE_1, MENU_HELP_PAGE_2});
+  help_context_set({HELP_MENU, HELP_MENU_COMMANDS});
   cursor_visible = 0;
   cursor_show(0);
 
@@ -276,13 +213,9 @@ CommandCode menu_run(MenuTable& table, int16_t start) {
   while (!menu_key(view, get_key_upper())) {
   }
 
-  window_close(view.help);
-  window_release(view.help);
-  window_close(view.bar);
-  window_release(view.bar);
+  close_window(view.help);
+  close_window(view.bar);
   cursor_state_restore(cursor_state);
   help_context_restore(saved_help);
   return view.item >= 0 ? CommandCode((view.entry + 1) * 100 + view.item + 1) : 0;
 }
-
-void reset_menu_state() { menu_table = MenuTable{}; }

@@ -19,11 +19,6 @@ struct MenuTable {
   const char* item_help[MENU_ROWS][MENU_ITEMS];
 };
 
-extern MenuTable menu_table;
-
-void menu_build();
 // Runs the menu from `start` (its item part 0: no pull-down open) until an
 // item is chosen; 0 when Escape ends it on the bar.
 CommandCode menu_run(MenuTable& table, int16_t start);
-
-void reset_menu_state();

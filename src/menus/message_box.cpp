@@ -136,8 +136,7 @@ uint16_t message_box(char answer_kind, int16_t top_row, const DialogDescriptor& 
       break;
   }
 
-  window_close(window);
-  window_release(window);
+  close_window(window);
   window_state_restore(window_state);
   cursor_state_restore(cursor_state);
   help_context_restore(saved_help);

@@ -190,6 +190,11 @@ void window_release(Window& window) {
   --window_count;
 }
 
+void close_window(Window& window) {
+  window_close(window);
+  window_release(window);
+}
+
 int16_t window_title(Window& window, uint8_t position, const char* text) {
   if (!is_defined(window)) return -1;
   dos_free(window.title);

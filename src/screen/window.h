@@ -64,6 +64,8 @@ int16_t window_define(Window& window, uint8_t open_style, int8_t top, int8_t lef
 Window* window_open(Window& window);
 void window_close(Window& window);
 void window_release(Window& window);
+// Closes and releases it.
+void close_window(Window& window);
 // 0; −1 when the window is not defined; −2 when memory runs out.
 int16_t window_title(Window& window, uint8_t position, const char* text);
 void window_goto(Window* window, int row, int column);

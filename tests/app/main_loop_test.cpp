@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program_menu.h"
 #include "app/startup.h"
 #include "config/config_record.h"
 #include "disk/formats.h"
-#include "menus/menu.h"
 #include "pc/diskette.h"
 #include "pc/keys.h"
 #include "support/expected_screen.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/startup.h"
-#include "config/config_file.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
+#include "install/config_file.h"
 #include "pc/pc.h"
 #include "screen/devices.h"
 #include "screen/video.h"

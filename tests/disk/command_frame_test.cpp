@@ -15,6 +15,7 @@
 #include "disk_command_fixture.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "screen/video.h"
 #include "screen/window.h"
 
@@ -26,7 +27,8 @@ class CommandFrame : public DiskCommand {
  protected:
   CommandFrame() {
     std::vector<HelpPage> pages;
-    for (int16_t location : {100, 200, 300, 301, 400, 500, 650})
+    for (int16_t location : {HELP_DRIVE_VALIDATION, HELP_READ_ERROR, HELP_COPY_ERROR, HELP_COPY_ERROR_CODES,
+                              HELP_CLUSTER_MAP, HELP_DRIVE_STATUS, HELP_CANT_DO_DIRECTORY})
       pages.push_back({location, "Help for location " + std::to_string(location) + "."});
     write_pages(scratch, "VNTLHelp", pages);
     load_help_index();
@@ -43,8 +45,8 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
     std::vector<int16_t> locations;  // 0: the page saying there is no help here
   };
   const Case cases[] = {
-      {"drive check", [] { validate_drive(A); }, {}, {'N'}, {100}},
-      {"Read Error", [] { load_source_disk(A); }, {'N'}, {key::ENTER}, {200}},
+      {"drive check", [] { validate_drive(A); }, {}, {'N'}, {HELP_DRIVE_VALIDATION}},
+      {"Read Error", [] { load_source_disk(A); }, {'N'}, {key::ENTER}, {HELP_READ_ERROR}},
       {"Copy Error",
        [this] {
          insert(A, sample("360k"));
@@ -54,7 +56,7 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
        },
        {},
        {key::ENTER},
-       {300, 301}},
+       {HELP_COPY_ERROR, HELP_COPY_ERROR_CODES}},
       {"cluster map",
        [this] {
          insert(B, sample("160k"));
@@ -62,7 +64,7 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
        },
        {},
        {key::ENTER},
-       {400}},
+       {HELP_CLUSTER_MAP}},
       {"drive status",
        [this] {
          insert(B, sample("160k"));
@@ -70,8 +72,8 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
        },
        {},
        {key::ENTER},
-       {500}},
-      {"Can't Do a Directory!", [] { report_no_directory(); }, {}, {key::ENTER}, {650}},
+       {HELP_DRIVE_STATUS}},
+      {"Can't Do a Directory!", [] { report_no_directory(); }, {}, {key::ENTER}, {HELP_CANT_DO_DIRECTORY}},
       {"directory listing",
        [this] {
          insert(A, sample("360k"));

@@ -6,6 +6,7 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "help/manual.h"
 #include "help_test_support.h"
 
@@ -26,10 +27,10 @@ struct ManualFixture {
   ManualFixture() {
     set_default_config();
     std::vector<HelpPage> pages;
-    for (int16_t location : {100, 200, 201, 300, 400, 401, 402, 403, 404, 405, 406, 407, 408, 500})
+    for (int16_t location : MANUAL_LOCATIONS)
       pages.push_back({location, "Manual page " + std::to_string(location)});
     write_pages(drive, "VNTLMan", pages);
-    write_pages(drive, "VNTLHelp", {{5, "How to use the manual"}});
+    write_pages(drive, "VNTLHelp", {{HELP_MANUAL_VIEWER, "How to use the manual"}});
     load_help_index();
     load_manual_index();
   }
@@ -41,7 +42,8 @@ struct ManualFixture {
 
 TEST(Manual, ProductsHasNinePagesThatWrapAndEndAnyOtherKeyOnTheLastCloses) {
   ManualFixture f;
-  request({400, 401, 402, 403, 404, 405, 406, 407, 408});
+  request({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER, MANUAL_FAULT_INJECTION,
+           MANUAL_HELP_COMPILER, MANUAL_INSTALLER, MANUAL_SAMPLE_DISKETTES, MANUAL_ORDERING});
   std::vector<uint16_t> keys(9, key::PGDN);
   keys.push_back(key::END);
   keys.push_back('x');

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_menu.h"
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "help/help_test_support.h"
-#include "menus/menu.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(Menu, Start100ShowsManualHighlightedOnABarFromColumn13To65) {
   MenuFixture f;
   const std::string before = f.pc.screen.screen_text();
   KeyScript script(f.pc, {key::ESCAPE, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 100), 501);
+  EXPECT_EQ(menu_run(menu_table, 100), COMMAND_EXIT_DOS);
   expect_menu(script, 0, 0, -1);
   EXPECT_EQ(cells_at(script.row(0, 0), 13, 1), "╔");
   EXPECT_EQ(cells_at(script.row(0, 0), 65, 1), "╗");
@@ -137,7 +138,7 @@ TEST(Menu, Start100ShowsManualHighlightedOnABarFromColumn13To65) {
 TEST(Menu, Start206OpensCopyWithDirectoryHighlightedAndEnterReturnsIt) {
   MenuFixture f;
   KeyScript script(f.pc, {key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 206), 206);
+  EXPECT_EQ(menu_run(menu_table, COMMAND_DIRECTORY), COMMAND_DIRECTORY);
   expect_menu(script, 0, 1, 5);
 }
 
@@ -166,13 +167,13 @@ TEST(Menu, KeysInTheCopyPullDown) {
     size_t beeps;
   };
   const Case cases[] = {
-      {"a digit chooses its item at once", 201, {'1'}, 201, 0},
-      {"letters count in either case", 201, {'a'}, 203, 0},
-      {"a letter that begins no item beeps", 201, {'M', 'm', 'd'}, 206, 2},
-      {"Up wraps to the last item, Down back to the first", 201, {key::UP, key::DOWN, key::DOWN, key::ENTER}, 202, 0},
-      {"Space moves down", 205, {key::SPACE, key::SPACE, key::ENTER}, 201, 0},
-      {"Escape goes back to the bar and Enter opens it again", 204, {key::ESCAPE, key::ENTER, key::ENTER}, 201, 0},
-      {"PgUp, Tab and F2 beep", 203, {key::PGUP, key::TAB, key::F2, key::ENTER}, 203, 3},
+      {"a digit chooses its item at once", COMMAND_LOAD_A, {'1'}, COMMAND_LOAD_A, 0},
+      {"letters count in either case", COMMAND_LOAD_A, {'a'}, COMMAND_COPY_A, 0},
+      {"a letter that begins no item beeps", COMMAND_LOAD_A, {'M', 'm', 'd'}, COMMAND_DIRECTORY, 2},
+      {"Up wraps to the last item, Down back to the first", COMMAND_LOAD_A, {key::UP, key::DOWN, key::DOWN, key::ENTER}, COMMAND_LOAD_B, 0},
+      {"Space moves down", COMMAND_FORMAT_OPTION, {key::SPACE, key::SPACE, key::ENTER}, COMMAND_LOAD_A, 0},
+      {"Escape goes back to the bar and Enter opens it again", COMMAND_COPY_B, {key::ESCAPE, key::ENTER, key::ENTER}, COMMAND_LOAD_A, 0},
+      {"PgUp, Tab and F2 beep", COMMAND_COPY_A, {key::PGUP, key::TAB, key::F2, key::ENTER}, COMMAND_COPY_A, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +188,7 @@ TEST(Menu, KeysInTheCopyPullDown) {
 TEST(Menu, AHotKeyOnTheBarOnlyOpensItsPullDown) {
   MenuFixture f;
   KeyScript script(f.pc, {'u', key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 100), 301);
+  EXPECT_EQ(menu_run(menu_table, 100), COMMAND_MAP_A);
   ASSERT_EQ(script.waits(), 2u);
   expect_menu(script, 1, 2, 0);
 }
@@ -196,7 +197,7 @@ TEST(Menu, LeftAndRightWrapAndCarryAnOpenPullDownAlong) {
   MenuFixture f;
   KeyScript script(f.pc, {key::LEFT, key::RIGHT, key::SPACE, key::DOWN, key::LEFT, key::LEFT,
                           key::RIGHT, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 100), 101);
+  EXPECT_EQ(menu_run(menu_table, 100), COMMAND_MANUAL_VANTREL);
   expect_menu(script, 1, 4, -1);  // Left on Manual: Quit
   expect_menu(script, 2, 0, -1);  // Right on Quit: Manual
   expect_menu(script, 3, 1, -1);  // Space on the bar moves right
@@ -210,7 +211,7 @@ TEST(Menu, LeftAndRightWrapAndCarryAnOpenPullDownAlong) {
 TEST(Menu, EscapeOnTheBarOpensQuitAndASecondEscapeClosesIt) {
   MenuFixture f;
   KeyScript script(f.pc, {key::ESCAPE, key::ESCAPE, key::ESCAPE, key::UP, key::DOWN, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 300), 501);
+  EXPECT_EQ(menu_run(menu_table, 300), COMMAND_EXIT_DOS);
   expect_menu(script, 1, 4, 0);
   expect_menu(script, 2, 4, -1);
   expect_menu(script, 3, 4, 0);
@@ -221,7 +222,7 @@ TEST(Menu, EscapeOnTheBarOpensQuitAndASecondEscapeClosesIt) {
 TEST(Menu, KeysWithoutMeaningOnTheBarBeepAndChangeNothing) {
   MenuFixture f;
   KeyScript script(f.pc, {key::UP, key::PGUP, key::TAB, key::F2, 'X', key::ESCAPE, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 300), 501);
+  EXPECT_EQ(menu_run(menu_table, 300), COMMAND_EXIT_DOS);
   EXPECT_EQ(f.beeps(), 5u);
   for (size_t wait = 0; wait < 6; ++wait) expect_menu(script, wait, 2, -1);
 }
@@ -229,7 +230,7 @@ TEST(Menu, KeysWithoutMeaningOnTheBarBeepAndChangeNothing) {
 TEST(Menu, HomeClosesAnOpenPullDownAndHighlightsManual) {
   MenuFixture f;
   KeyScript script(f.pc, {key::HOME, key::ESCAPE, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 304), 501);
+  EXPECT_EQ(menu_run(menu_table, COMMAND_INFO_B), COMMAND_EXIT_DOS);
   expect_menu(script, 0, 2, 3);
   expect_menu(script, 1, 0, -1);
 }
@@ -239,16 +240,16 @@ TEST(Menu, F1ShowsTheTwoMenuHelpPagesAndTheMenuWaitsAgain) {
   FreshPc pc(drive.options());
   set_default_config();
   menu_build();
-  write_pages(drive, "VNTLHelp", {{20, "Choosing a command"}, {21, "Keys of the menu"}});
+  write_pages(drive, "VNTLHelp", {{HELP_MENU, "Choosing a command"}, {HELP_MENU_COMMANDS, "Keys of the menu"}});
   load_help_index();
   help_context_set({1});
   KeyScript script(pc, {key::F1, 'x', 'y', key::ENTER, key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 100), 101);
+  EXPECT_EQ(menu_run(menu_table, 100), COMMAND_MANUAL_VANTREL);
   ASSERT_EQ(script.waits(), 5u);
   EXPECT_EQ(script.row(1, 1), viewer_row("Choosing a command"));
-  EXPECT_EQ(script.row(1, VIEWER_STATUS_ROW), viewer_status(script.free_kb(1), 20, 1, 2));
+  EXPECT_EQ(script.row(1, VIEWER_STATUS_ROW), viewer_status(script.free_kb(1), HELP_MENU, 1, 2));
   EXPECT_EQ(script.row(2, 1), viewer_row("Keys of the menu"));
-  EXPECT_EQ(script.row(2, VIEWER_STATUS_ROW), viewer_status(script.free_kb(2), 21, 2, 2));
+  EXPECT_EQ(script.row(2, VIEWER_STATUS_ROW), viewer_status(script.free_kb(2), HELP_MENU_COMMANDS, 2, 2));
   expect_menu(script, 3, 0, -1);
   EXPECT_EQ(help_context.location_count, 1);
   EXPECT_EQ(help_context.help_location[0], 1);
@@ -257,6 +258,6 @@ TEST(Menu, F1ShowsTheTwoMenuHelpPagesAndTheMenuWaitsAgain) {
 TEST(Menu, AStartBeyondTheTableFallsBackOnItsLastEntryAndItem) {
   MenuFixture f;
   KeyScript script(f.pc, {key::ENTER});
-  EXPECT_EQ(menu_run(menu_table, 799), 501);
+  EXPECT_EQ(menu_run(menu_table, 799), COMMAND_EXIT_DOS);
   expect_menu(script, 0, 4, 0);
 }

@@ -307,6 +307,21 @@ TEST_F(WindowTest, ReleaseGivesBackEveryBuffer) {
   EXPECT_EQ(window_count, 0);
 }
 
+TEST_F(WindowTest, CloseWindowGivesBackTheScreenAndEveryBuffer) {
+  const uint16_t free_at_start = pc.machine.arena.largest_free();
+  const std::vector<uint16_t> before = screen_cells(pc.machine);
+  Window w;
+  window_define(w, OPEN_AT_ONCE, 4, 10, 14, 60, TEXT_ATTR, DOUBLE_FRAME, FRAME_ATTR);
+  window_title(w, TITLE_TOP_CENTER, " Title ");
+  window_open(w);
+  ASSERT_NE(screen_cells(pc.machine), before);
+  close_window(w);
+  EXPECT_EQ(screen_cells(pc.machine), before);
+  EXPECT_EQ(pc.machine.arena.largest_free(), free_at_start);
+  EXPECT_EQ(active_window, nullptr);
+  EXPECT_EQ(window_count, 0);
+}
+
 TEST(WindowDefine, RunsScreenInitOnlyWhenNoWindowIsDefined) {
   FreshPc pc;
   // Mode 1 (40 columns) is one screen_init switches away from.

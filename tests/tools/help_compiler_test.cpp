@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <span>
 #include <vector>
 
+#include "help/help_locations.h"
 #include "help_files.h"
 #include "help_page.h"
 #include "output_file.h"
@@ -126,6 +128,21 @@ TEST(HelpCompiler, IndexRecordsPointAtEachPageWhichEndsWithAHash) {
   EXPECT_EQ(files->index.substr(18), std::string(150 - 18, '\0'));  // unused records: 0, 0
 }
 
+TEST(HelpCompiler, RefusesAPairThatLacksALocationTheProgramShows) {
+  std::vector<HelpPage> pages;
+  for (const int16_t location : MANUAL_LOCATIONS)
+    if (location != MANUAL_HISTORY && location != MANUAL_ORDERING) pages.push_back({location, "page.txt", "Page"});
+  std::vector<std::string> errors;
+  EXPECT_FALSE(helpc::has_every_location(pages, MANUAL_LOCATIONS, "VNTLMan.INX", errors));
+  EXPECT_EQ(errors, (std::vector<std::string>{"VNTLMan.INX: no page for location 300",
+                                              "VNTLMan.INX: no page for location 408"}));
+  pages.push_back({MANUAL_HISTORY, "page.txt", "Page"});
+  pages.push_back({MANUAL_ORDERING, "page.txt", "Page"});
+  errors.clear();
+  EXPECT_TRUE(helpc::has_every_location(pages, MANUAL_LOCATIONS, "VNTLMan.INX", errors));
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST(HelpCompiler, TheBuildFailsOnARefusedPageAndLeavesNoOutput) {
   const auto folder = std::filesystem::temp_directory_path() / ("helpc-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -147,12 +164,8 @@ TEST(HelpCompiler, TheBuildFailsOnARefusedPageAndLeavesNoOutput) {
 TEST(CompiledHelpFiles, HoldEveryLocationTheProgramUsesAndFitTheViewer) {
   const struct {
     const char* name;
-    std::vector<int> locations;
-  } pairs[] = {
-      {"VNTLHelp", {1, 5, 20, 21, 100, 200, 300, 301, 400, 500, 600, 650, 700, 800, 900, 1000, 1100, 1101, 1200,
-                    1300, 1400}},
-      {"VNTLMan", {100, 200, 201, 300, 400, 401, 402, 403, 404, 405, 406, 407, 408, 500}},
-  };
+    std::span<const int16_t> locations;
+  } pairs[] = {{"VNTLHelp", HELP_LOCATIONS}, {"VNTLMan", MANUAL_LOCATIONS}};
   for (const auto& pair : pairs) {
     SCOPED_TRACE(pair.name);
     const auto index = tools::read_file(std::string(VANTREL_DATA_DIR) + "/" + pair.name + ".INX");

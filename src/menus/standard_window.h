@@ -12,8 +12,6 @@ uint16_t standard_frame_attr();
 // Defines, titles and opens such a window.
 void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom, int8_t right,
                           uint8_t title_position, const char* title);
-// Closes and releases it.
-void close_window(Window& window);
 // Writes `prompt` into the active window, shows the cursor after it and
 // waits for a key (F1 giving help meanwhile); returns the key.
 uint16_t prompt_for_key(const char* prompt);

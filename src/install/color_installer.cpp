@@ -1,12 +1,13 @@
-#include "config/color_installer.h"
+#include "install/color_installer.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "config/config_record.h"
-#include "config/standard_window.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
 #include "menus/line_editor.h"
+#include "menus/standard_window.h"
 #include "pc/keys.h"
 #include "screen/window_output.h"
 
@@ -97,7 +98,7 @@ uint16_t edit_row(Window& window, int row) {
 
 void install_colors() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1100, 1101});
+  screen_frame_enter(frame, {HELP_COLORS, HELP_COLORS_KEYS});
   Window window;
   open_standard_window(window, 0, 0, 24, 79, TITLE_TOP_CENTER, "► Install Colors ◄"_cp437);
   print_table();
@@ -118,7 +119,7 @@ void install_colors() {
 
 void show_color_sample() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1200});
+  screen_frame_enter(frame, {HELP_COLOR_SAMPLE});
   const ConfigRecord& c = pending_config;
   const uint16_t heading = color_attr(c.secondary_background, c.main_text_color);
   Window window;

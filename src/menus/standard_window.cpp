@@ -1,4 +1,4 @@
-#include "config/standard_window.h"
+#include "menus/standard_window.h"
 
 #include "config/config_record.h"
 #include "help/context_help.h"
@@ -18,11 +18,6 @@ void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom
                 DOUBLE_FRAME, standard_frame_attr());
   window_title(window, title_position, title);
   window_open(window);
-}
-
-void close_window(Window& window) {
-  window_close(window);
-  window_release(window);
 }
 
 uint16_t prompt_for_key(const char* prompt) {

@@ -1,13 +1,14 @@
-#include "config/config_file.h"
+#include "install/config_file.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "config/config_record.h"
-#include "config/standard_window.h"
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "help/screen_frame.h"
 #include "menus/line_editor.h"
+#include "menus/standard_window.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/window_output.h"
@@ -113,7 +114,7 @@ int16_t load_config_at_startup() {
 
 void load_and_use_config() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1400});
+  screen_frame_enter(frame, {HELP_LOAD_AND_USE});
   Window window;
   open_file_window(window, "► Read Configuration File ◄"_cp437);
   if (ask_file_name() != key::ESCAPE) {
@@ -132,7 +133,7 @@ void load_and_use_config() {
 
 void retain_config() {
   ScreenFrame frame;
-  screen_frame_enter(frame, {1300});
+  screen_frame_enter(frame, {HELP_RETAIN});
   Window window;
   open_file_window(window, "► Save Configuration File ◄"_cp437);
   if (ask_file_name() != key::ESCAPE) {

@@ -1,4 +1,4 @@
-#include "config/option_dialogs.h"
+#include "install/option_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "config/config_record.h"
 #include "help/help_files.h"
+#include "help/help_locations.h"
 #include "support/expected_screen.h"
 
 namespace {
@@ -94,11 +95,11 @@ TEST(OptionDialogs, FiveBoxesShowTheirTextsCentredInTheirColoursWithTheirOwnHelp
     int16_t help_location;
     size_t beeps;
   } cases[] = {
-      {"report_no_copy", report_no_copy, no_copy_box, 0x4E, 0x43, 600, 1},
-      {"show_format_info", show_format_info, format_info_box, 0x1E, 0x13, 700, 0},
-      {"ask_force_format", ask_force_format, force_format_box('N'), 0x1E, 0x13, 800, 0},
-      {"ask_sound", ask_sound, sound_box('Y'), 0x1E, 0x13, 1000, 0},
-      {"ask_help_path", ask_help_path, path_box(repeat("▬", 60)), 0x1E, 0x13, 900, 0},
+      {"report_no_copy", report_no_copy, no_copy_box, 0x4E, 0x43, HELP_CANT_COPY, 1},
+      {"show_format_info", show_format_info, format_info_box, 0x1E, 0x13, HELP_FORMATTING_INFO, 0},
+      {"ask_force_format", ask_force_format, force_format_box('N'), 0x1E, 0x13, HELP_FORCED_FORMAT, 0},
+      {"ask_sound", ask_sound, sound_box('Y'), 0x1E, 0x13, HELP_SOUNDS, 0},
+      {"ask_help_path", ask_help_path, path_box(repeat("▬", 60)), 0x1E, 0x13, HELP_HELP_PATH, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

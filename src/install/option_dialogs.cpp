@@ -1,6 +1,7 @@
-#include "config/option_dialogs.h"
+#include "install/option_dialogs.h"
 
 #include "config/config_record.h"
+#include "help/help_locations.h"
 #include "menus/message_box.h"
 
 namespace {
@@ -70,14 +71,14 @@ uint16_t show_box(char answer_kind, const DialogDescriptor& dialog, int16_t help
 
 void report_no_copy() {
   beep();
-  show_box(ANSWER_ANY_KEY, NO_COPY_DIALOG, 600, BOX_ERROR_COLORS);
+  show_box(ANSWER_ANY_KEY, NO_COPY_DIALOG, HELP_CANT_COPY, BOX_ERROR_COLORS);
 }
 
-void show_format_info() { show_box(ANSWER_ANY_KEY, FORMAT_INFO_DIALOG, 700, BOX_DIALOG_COLORS); }
+void show_format_info() { show_box(ANSWER_ANY_KEY, FORMAT_INFO_DIALOG, HELP_FORMATTING_INFO, BOX_DIALOG_COLORS); }
 
 void ask_force_format() {
   force_format_default[DEFAULT_MARK_COLUMN] = live_config.force_format == 1 ? 'Y' : 'N';
-  const uint16_t answer = show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, 800, BOX_DIALOG_COLORS);
+  const uint16_t answer = show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
   if (answer == 'Y' || answer == 'N') {
     live_config.force_format = pending_config.force_format = answer == 'Y' ? 1 : 0;
   }
@@ -85,12 +86,12 @@ void ask_force_format() {
 
 void ask_sound() {
   sound_default[DEFAULT_MARK_COLUMN] = char(pending_config.sound_flag);
-  const uint16_t answer = show_box(ANSWER_YES_NO, SOUND_DIALOG, 1000, BOX_DIALOG_COLORS);
+  const uint16_t answer = show_box(ANSWER_YES_NO, SOUND_DIALOG, HELP_SOUNDS, BOX_DIALOG_COLORS);
   if (answer == 'Y' || answer == 'N') pending_config.sound_flag = uint8_t(answer);
 }
 
 void ask_help_path() {
-  const HelpContext help = {1, {900}};
+  const HelpContext help = {1, {HELP_HELP_PATH}};
   message_box(ANSWER_TEXT, BOX_CENTERED, HELP_PATH_DIALOG, help, BOX_DIALOG_COLORS,
               pending_config.help_path, HELP_PATH_FIELD);
 }

@@ -1,4 +1,4 @@
-#include "config/color_installer.h"
+#include "install/color_installer.h"
 
 #include <gtest/gtest.h>
 

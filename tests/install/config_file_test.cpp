@@ -1,4 +1,4 @@
-#include "config/config_file.h"
+#include "install/config_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
