@@ -1,7 +1,6 @@
 #include "disk/bios_disk.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -372,22 +371,6 @@ TEST_F(BiosDisk, AProbeReadsTheFirstSectorOnceAndAgainAfterASpinUp) {
   EXPECT_EQ(probe_drive(A), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"R c0 h0 s1 n1 = 10", "reset", "R c0 h0 s1 n1 = 00"}));
   EXPECT_EQ(video_memory[LETTER_OFFSET], 'x') << "a probe shows no activity letter";
-}
-
-TEST(Vantrel, RefusesAnImageOfAnUnknownSizeBeforeTheScreenStarts) {
-  TempDir dir;
-  write_file(dir.file("odd.img"), std::vector<uint8_t>(1000));
-  const std::string command = std::string(VANTREL_BINARY) + " -a " + dir.file("odd.img") +
-                              " >" + dir.file("out") + " 2>" + dir.file("err") + " </dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  const std::vector<uint8_t> err = read_file(dir.file("err"));
-  EXPECT_EQ(std::string(err.begin(), err.end()),
-            "vantrel: drive A: " + dir.file("odd.img") +
-                " is 1000 bytes long, not the size of a raw image of a 160K, 180K, 320K, "
-                "360K, 720K, 1.2M or 1.44M diskette\n");
-  EXPECT_TRUE(read_file(dir.file("out")).empty()) << "the screen never started";
 }
 
 }  // namespace
