@@ -53,7 +53,7 @@ class ClusterMap : public DiskCommand {
 };
 
 TEST_F(ClusterMap, AFreshDisketteShowsEntries0And1InUseOverTheLinesOfItsFormat) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   struct Case {
     const char* size;
     int lines;
@@ -101,7 +101,7 @@ TEST_F(ClusterMap, EveryNonzeroEntryIsAStarBadClustersAndEndsOfChainsToo) {
 }
 
 TEST_F(ClusterMap, AFullDisketteIsAllStars) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   host_file("FULL.DAT", 354 * 1024);  // every cluster of a 360K diskette
   insert(A, mtools_image("full.img", "360", {"mcopy %i FULL.DAT ::"}));
   KeyScript script(pc, {key::ENTER});
@@ -110,7 +110,7 @@ TEST_F(ClusterMap, AFullDisketteIsAllStars) {
 }
 
 TEST_F(ClusterMap, UnsupportedMediaAndUnreadableFatsAreReportedInTheWindow) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string big = mtools_image("big.img", "1200");
   struct Case {
     const char* name;

@@ -57,6 +57,7 @@ class Copier : public DiskCommand {
 };
 
 TEST_F(Copier, EachFormatIsCopiedOntoABlankByteForByteAndPassesFsckAndMdir) {
+  ASSERT_TRUE(installed({"fsck.fat", "mdir"}));
   for (const char* size : {"160k", "180k", "320k", "360k"}) {
     SCOPED_TRACE(size);
     load(size);
@@ -66,7 +67,6 @@ TEST_F(Copier, EachFormatIsCopiedOntoABlankByteForByteAndPassesFsckAndMdir) {
     EXPECT_EQ(copies_made, 1);
     pc.machine.diskettes.eject(B);
     EXPECT_EQ(read_file(copy), read_file(sample(size)));
-    if (!have_mtools() || !have_program("fsck.fat")) continue;
     const ToolRun fsck = run_tool("fsck.fat -n " + copy);
     EXPECT_EQ(fsck.status, 0) << fsck.output;
     const ToolRun listing = run_tool("mdir -/ -a -i " + copy + " ::");

@@ -74,7 +74,7 @@ std::string numbered_line(int i) {
 }
 
 TEST_F(Directory, AFullPageIs18EntriesWithThePromptAfterTheEighteenth) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   host_file("HIDDEN.TXT", 10);
   for (int count : {18, 19}) {
     SCOPED_TRACE(count);
@@ -102,7 +102,7 @@ TEST_F(Directory, AFullPageIs18EntriesWithThePromptAfterTheEighteenth) {
 }
 
 TEST_F(Directory, EntriesOnTheSecondTrackAreListedToo) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   // The last root sectors lie on head 1 of cylinder 0: entries 65 to 112
   // of a 360K diskette, 81 to 112 of a 320K one.
   struct Case {
@@ -127,7 +127,7 @@ TEST_F(Directory, EntriesOnTheSecondTrackAreListedToo) {
 }
 
 TEST_F(Directory, EscapeAtAPagePromptAbandonsTheListing) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   load(diskette_of_files("files.img", numbered_names(19)));
   KeyScript script(pc, {key::ESCAPE});
   EXPECT_NO_THROW(scan_directory(1)) << "no wait after Escape";
@@ -136,7 +136,7 @@ TEST_F(Directory, EscapeAtAPagePromptAbandonsTheListing) {
 }
 
 TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   struct Case {
     const char* name;
     std::vector<std::string> commands;
@@ -165,7 +165,7 @@ TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
 }
 
 TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInOrder) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   for (const char* name :
        {"PLAIN.TXT", "HIDDEN.TXT", "XNAME.TXT", "SYSTEM.SYS", "GONE.TXT", "RDONLY.TXT", "ARCH.DAT"})
     host_file(name, 10);
@@ -198,7 +198,7 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
 }
 
 TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string image =
       diskette_of_files("controls.img", {"NEWLINE.TXT", "BACK.TXT", "TABBED.DAT", "NULNAME.TXT"});
   mtools(image, {"mmd %i ::SUB"});
@@ -224,7 +224,7 @@ TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
 }
 
 TEST_F(Directory, SizesShowAllFourBytesAndTheRowsStayInPlace) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string image =
       diskette_of_files("sizes.img", {"EIGHT.TXT", "NINE.TXT", "TEN.TXT", "AFTER.TXT"});
   patch_entry(image, "EIGHT   TXT", 28, {0x00, 0x00, 0x00, 0x01});

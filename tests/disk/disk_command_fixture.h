@@ -18,6 +18,7 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/video.h"
+#include "support/disk_call_text.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 #include "support/scratch_drive.h"
@@ -39,8 +40,6 @@ const std::string BLANK_ROW(80, ' ');
 inline std::string sample(const std::string& size) {
   return std::string(VANTREL_DATA_DIR) + "/samples/sample-" + size + ".img";
 }
-
-inline bool have_mtools() { return have_program("mformat") && have_program("mcopy"); }
 
 // Rows of a framed window on a blank row: the top frame with `title`
 // starting at `title_column`, an inside row, the bottom frame.
@@ -155,24 +154,7 @@ class DiskCommand : public ::testing::Test {
 
  private:
   void record(const pc::DiskCall& call) {
-    char text[40];
-    switch (call.function) {
-      case pc::DISK_FUNCTION_RESET:
-        std::snprintf(text, sizeof text, "reset");
-        break;
-      case pc::DISK_FUNCTION_FORMAT:
-        std::snprintf(text, sizeof text, "F c%d h%d n%d = %02X", call.cylinder, call.head,
-                      call.count, call.status);
-        break;
-      default: {
-        const char letter = call.function == pc::DISK_FUNCTION_READ    ? 'R'
-                            : call.function == pc::DISK_FUNCTION_WRITE ? 'W'
-                                                                       : 'V';
-        std::snprintf(text, sizeof text, "%c c%d h%d s%d n%d = %02X", letter, call.cylinder,
-                      call.head, call.sector, call.count, call.status);
-      }
-    }
-    calls.push_back(text);
+    calls.push_back(disk_call_text(call));
     std::vector<std::string> rows;
     for (int r = 11; r <= 14; ++r) rows.push_back(pc.screen.row_text(r));
     rows_at_call.push_back(rows);

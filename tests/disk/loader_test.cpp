@@ -205,7 +205,7 @@ TEST_F(Loader, AFailedHead0ReadIsFollowedByTheHead1ReadBeforeGivingUp) {
 }
 
 TEST_F(Loader, A12MDisketteOpensTheWindowAndFailsWithoutReadingATrack) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   insert(A, mtools_image("big.img", "1200"));
   fill_track_image(UNTOUCHED);
   KeyScript script(pc, {key::ENTER});
