@@ -13,6 +13,7 @@
 #include "config/config_record.h"
 #include "config/standard_window.h"
 #include "help/help_files.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 #include "support/file_size_limit.h"
 

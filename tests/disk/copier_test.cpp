@@ -87,7 +87,7 @@ TEST_F(Copier, FiveCopiesAreNumberedOneToFiveAndTheAutoloaderKeepsFiveFiles) {
     EXPECT_EQ(rows_at_call[1], copy_window(number, "00W")) << calls[1];
     EXPECT_EQ(rows_at_call.back(), copy_window(number, "39V")) << calls.back();
   }
-  EXPECT_EQ(screen_now(), screen_with(0, {}));
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
   pc.machine.diskettes.eject(B);
   for (int number = 1; number <= 5; ++number)
     EXPECT_EQ(read_file(dir.file("copy-0" + std::to_string(number) + ".img")),
@@ -112,7 +112,7 @@ TEST_F(Copier, AWriteProtectedDestinationEndsInCopyErrorCode1AndTheNumberStays) 
   EXPECT_EQ(copy_to_b(), 1);
 
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(
+  expect_rows(
       script, 0,
       screen_with(9, {top_frame(9, 68, 31, "► Copy Error ◄"),
                       inside(9, 68, " Error copying to diskette.  Destination diskette is bad!"),
