@@ -16,11 +16,11 @@ wait_for "1 Load A:"
 send 1
 wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
 # The autoloader moves on once a copy reaches its last cylinder; the copy
-# is done when its window has gone.
+# is done when the Copy pull-down, hidden meanwhile, is back.
 for n in 1 2 3 4 5; do
   send b
   wait_for "B: copy-0$((n + 1)).img" 20
-  wait_gone "Making copy number" 20
+  wait_for "B Copy B:" 20
 done
 quit_program
 for n in 1 2 3 4 5; do
@@ -41,6 +41,7 @@ send b
 wait_for "Error code (F1 for help): 1 " 30
 send Enter
 wait_gone "Copy Error"
+wait_for "B Copy B:"
 quit_program
 cmp -s protected.img "$SAMPLES/sample-160k.img" || fail "the write-protected image changed"
 
@@ -52,6 +53,7 @@ send c 1
 wait_for "Error reading diskette.  Source diskette not loaded!" 30
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 screen_text | grep -q "Abbreviated Directory" && fail "the panel stayed after a failed load"
 
 # An empty drive: the question comes back as long as the answer is Y.
@@ -64,6 +66,7 @@ send n
 wait_for "Read Error"
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 
 # A 1.2M diskette is recognised and refused.
 truncate -s 1228800 big.img
@@ -77,5 +80,6 @@ send c 1
 wait_for "Read Error" 30
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 quit_program
 echo "PASS"

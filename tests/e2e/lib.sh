@@ -89,9 +89,10 @@ past_title() {
   wait_for "Help for selected menu item"
 }
 
-# From the menu (any pull-down open or none) to the end: Escape reaches the
-# bar, where it opens the Quit menu; Enter chooses Exit-DOS, and a key
-# leaves the closing title screen.
+# From the menu waiting for a key (any pull-down open, drawn in full, or
+# none) to the end: Escape reaches the bar, where it opens the Quit menu;
+# Enter chooses Exit-DOS, and a key leaves the closing title screen. A
+# command hides its pull-down while it runs: wait for it to be back first.
 quit_program() {
   if lacks "Exit-DOS"; then
     if pull_down_open; then
