@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,21 +17,33 @@ namespace {
 constexpr uint16_t COLOR_VIDEO_SEGMENT = 0xB800;
 constexpr uint16_t MONO_VIDEO_SEGMENT = 0xB000;
 
+constexpr size_t MESSAGE_LINE_SIZE = 96;  // the longest line and its line end, with room
+
+// The stop messages go to DOS standard output: the screen is not set up yet.
+__attribute__((format(printf, 1, 2))) void message(const char* format, ...) {
+  char line[MESSAGE_LINE_SIZE];
+  va_list values;
+  va_start(values, format);
+  std::vsnprintf(line, sizeof line, format, values);
+  va_end(values);
+  dos_write_string(line);
+}
+
 void memory_message(uint32_t first_measurement_kb) {
-  std::printf("\n\aVantrel requires about 512K of free system memory for correct operation.");
-  std::printf("\nA 640K system with just DOS loaded is recommended.  You require another");
-  std::printf("\n%dK of free RAM to run Vantrel.  This estimate may be off if your RAM",
-              MEMORY_NEEDED_KB - int(first_measurement_kb));
-  std::printf("\nis fragmented.  Try rebooting your computer and running VNTL again.");
-  std::printf("\n\nStoping execution!\n");
+  message("\n\aVantrel requires about 512K of free system memory for correct operation.");
+  message("\nA 640K system with just DOS loaded is recommended.  You require another");
+  message("\n%dK of free RAM to run Vantrel.  This estimate may be off if your RAM",
+          MEMORY_NEEDED_KB - int(first_measurement_kb));
+  message("\nis fragmented.  Try rebooting your computer and running VNTL again.");
+  message("\n\nStoping execution!\n");
 }
 
 }  // namespace
 
 int program_entry(const std::vector<std::string>& arguments) {
   if (dos_version().major <= 2) {
-    std::printf("\n\aVantrel requires DOS 3.0 or later for correct operation!");
-    std::printf("\n\nStoping exection!\n");
+    message("\n\aVantrel requires DOS 3.0 or later for correct operation!");
+    message("\n\nStoping exection!\n");
     return 1;
   }
   dos_ignore_break();
@@ -38,9 +51,9 @@ int program_entry(const std::vector<std::string>& arguments) {
     // The name is kept as typed; one that does not fit is refused rather
     // than cut, which would name some other file.
     if (arguments[0].size() >= CONFIG_FILE_NAME_SIZE) {
-      std::printf("\n\aThe configuration file name may be at most %d characters long!",
-                  CONFIG_FILE_NAME_SIZE - 1);
-      std::printf("\n\nStoping execution!\n");
+      message("\n\aThe configuration file name may be at most %d characters long!",
+              CONFIG_FILE_NAME_SIZE - 1);
+      message("\n\nStoping execution!\n");
       return 1;
     }
     std::strcpy(config_file_name, arguments[0].c_str());

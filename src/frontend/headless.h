@@ -1,6 +1,7 @@
 // A frontend without a terminal, for tests and scripted runs: it runs on the
 // virtual clock, takes keys typed by the caller, lets the caller read the
-// screen back and records every tone the speaker played.
+// screen back and records what the program wrote to standard output and
+// every tone the speaker played.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class HeadlessFrontend : public pc::Frontend {
   uint8_t attribute(int row, int column) const;
   std::string screen_text() const;  // all 25 rows, one per line
   const std::vector<Tone>& tones() const { return tones_; }
+  // Everything written to DOS standard output so far, as written.
+  const std::string& console_text() const { return console_text_; }
 
   // ---- The machine's side ----
   pc::Clock::Mode clock_mode() const override { return pc::Clock::Mode::Virtual; }
@@ -52,6 +55,7 @@ class HeadlessFrontend : public pc::Frontend {
   void on_activity() override {}
   void wait_for_key() override;
   void poll_keys() override;
+  void write_console(std::string_view text) override { console_text_ += text; }
   void speaker(unsigned frequency_hz) override;
   void shutdown() override {}
 
@@ -61,6 +65,7 @@ class HeadlessFrontend : public pc::Frontend {
   std::function<void()> key_wait_handler_;
   unsigned key_waits_ = 0;
   std::vector<Tone> tones_;
+  std::string console_text_;
 };
 
 }  // namespace frontend

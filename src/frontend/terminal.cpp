@@ -71,6 +71,16 @@ void TerminalFrontend::shutdown() {
   delscreen(screen_);
   screen_ = nullptr;
   terminal_session::end();
+  write_console(std::exchange(console_held_, {}));
+}
+
+void TerminalFrontend::write_console(std::string_view text) {
+  if (screen_) {
+    console_held_ += text;
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
 }
 
 void TerminalFrontend::handle_signals() {

@@ -7,8 +7,11 @@
 // the status line (on a 25-row terminal, over the last row for as long as it
 // is open) to put another image into A: or B: or to eject one. Output
 // is diffed cell by cell and sent at most about 60 times a second while the
-// program draws, and always before it waits for a key. Keys are decoded into
-// BIOS key codes. The terminal is given back on every way out: quit, error
+// program draws, and always before it waits for a key. Text the program
+// writes to standard output goes straight to the terminal before the screen
+// starts; written while the screen is up, it is held and shown once the
+// screen has been given back, so it never tears the picture. Keys are
+// decoded into BIOS key codes. The terminal is given back on every way out: quit, error
 // and the signals that end a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT).
 #pragma once
 
@@ -42,6 +45,7 @@ class TerminalFrontend : public pc::Frontend {
   void on_activity() override;
   void wait_for_key() override;
   void poll_keys() override;
+  void write_console(std::string_view text) override;
   void speaker(unsigned frequency_hz) override;
   void shutdown() override;
 
@@ -82,6 +86,7 @@ class TerminalFrontend : public pc::Frontend {
   ShownCells shown_;            // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
+  std::string console_held_;  // standard output written while the screen is up
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
   std::map<std::pair<short, short>, short> pairs_;

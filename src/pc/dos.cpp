@@ -1,4 +1,4 @@
-// int 21h: version, memory, interrupt vectors, files; int 23h.
+// int 21h: version, memory, interrupt vectors, standard output, files; int 23h.
 #include "pc/machine.h"
 #include "pc/pc.h"
 
@@ -39,6 +39,8 @@ void dos_free(void* block) {
   const int64_t linear = machine().memory.linear_of(block);
   if (linear >= 0 && linear % 16 == 0) machine().arena.release(uint16_t(linear / 16));
 }
+
+void dos_write_string(const char* text) { machine().frontend().write_console(text); }
 
 std::FILE* dos_fopen(const char* name, const char* mode) {
   return machine().files.open(name, mode);

@@ -1,6 +1,9 @@
 // What the virtual PC needs from whoever presents it to a person or a test:
-// a clock, keystrokes, a place to show the screen and a speaker.
+// a clock, keystrokes, a place to show the screen, standard output and a
+// speaker.
 #pragma once
+
+#include <string_view>
 
 #include "pc/clock.h"
 
@@ -23,6 +26,9 @@ class Frontend {
   virtual void wait_for_key() = 0;
   // The program asks whether a key waits: move typed keys into the buffer.
   virtual void poll_keys() = 0;
+  // The program wrote `text` to DOS standard output (int 21h); its bytes
+  // are code page 437, line ends "\n".
+  virtual void write_console(std::string_view text) = 0;
   // The speaker starts a tone of `frequency_hz`, or falls silent (0).
   virtual void speaker(unsigned frequency_hz) = 0;
   // The program has ended: show the last frame and give the display back.

@@ -66,6 +66,9 @@ void dos_ignore_break();                                         // int 23h made
 bool dos_allocate(uint16_t paragraphs, uint16_t* segment_or_largest);
 void dos_release(uint16_t segment);                              // 49h
 uint8_t* dos_get_vector(uint8_t interrupt);                      // 35h
+// 40h on handle 1: `text` up to its NUL to standard output, byte for byte.
+// Meant for messages before the screen is set up.
+void dos_write_string(const char* text);
 // The program's free store, drawn from DOS memory: null when it is used up.
 void* dos_malloc(size_t bytes);
 void dos_free(void* block);

@@ -14,6 +14,7 @@
 #include "disk/formats.h"
 #include "pc/diskette.h"
 #include "pc/keys.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 #include "support/root_entry.h"
 #include "support/temp_dir.h"

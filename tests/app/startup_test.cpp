@@ -25,13 +25,13 @@ pc::MachineOptions with_free_kb(int kb) {
 // a key for the title, Escape and Enter for "Exit-DOS", a key for the title.
 const std::vector<uint16_t> QUIT_AT_ONCE = {key::ENTER, key::ESCAPE, key::ENTER, key::ENTER};
 
-// Runs the program, quitting at once if it gets that far; returns its output.
+// Runs the program, quitting at once if it gets that far; returns what it
+// wrote to standard output.
 std::string run(FreshPc& pc, const std::vector<std::string>& args, int* status = nullptr) {
   KeyScript keys(pc, QUIT_AT_ONCE);
-  testing::internal::CaptureStdout();
   const int s = program_entry(args);
   if (status) *status = s;
-  return testing::internal::GetCapturedStdout();
+  return pc.screen.console_text();
 }
 
 const char MEMORY_MESSAGE_START[] =

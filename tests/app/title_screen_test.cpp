@@ -13,6 +13,7 @@
 #include "help/help_files.h"
 #include "pc/pc.h"
 #include "screen/video.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 #include "support/watched_pc.h"
 

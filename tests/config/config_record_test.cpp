@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstring>
 
 #include "pc/pc.h"
@@ -11,61 +10,6 @@
 namespace {
 constexpr double TICK_US = 54925.4;
 }  // namespace
-
-TEST(ConfigRecord, IsTheSeventyFourBytesOfTheFileFieldByField) {
-  EXPECT_EQ(sizeof(ConfigRecord), 74u);
-  struct Field {
-    const char* name;
-    size_t offset, size;
-  } fields[] = {
-      {"format_byte", offsetof(ConfigRecord, format_byte), sizeof ConfigRecord::format_byte},
-      {"border_text_color", offsetof(ConfigRecord, border_text_color),
-       sizeof ConfigRecord::border_text_color},
-      {"main_background", offsetof(ConfigRecord, main_background),
-       sizeof ConfigRecord::main_background},
-      {"secondary_background", offsetof(ConfigRecord, secondary_background),
-       sizeof ConfigRecord::secondary_background},
-      {"alternate_background", offsetof(ConfigRecord, alternate_background),
-       sizeof ConfigRecord::alternate_background},
-      {"main_text_color", offsetof(ConfigRecord, main_text_color),
-       sizeof ConfigRecord::main_text_color},
-      {"secondary_text_color", offsetof(ConfigRecord, secondary_text_color),
-       sizeof ConfigRecord::secondary_text_color},
-      {"spare_byte", offsetof(ConfigRecord, spare_byte), sizeof ConfigRecord::spare_byte},
-      {"reserved_word", offsetof(ConfigRecord, reserved_word), sizeof ConfigRecord::reserved_word},
-      {"sound_flag", offsetof(ConfigRecord, sound_flag), sizeof ConfigRecord::sound_flag},
-      {"help_path", offsetof(ConfigRecord, help_path), sizeof ConfigRecord::help_path},
-      {"force_format", offsetof(ConfigRecord, force_format), sizeof ConfigRecord::force_format},
-  };
-  const size_t offsets[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 72};
-  const size_t sizes[] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 61, 2};
-  for (size_t i = 0; i < std::size(fields); ++i) {
-    SCOPED_TRACE(fields[i].name);
-    EXPECT_EQ(fields[i].offset, offsets[i]);
-    EXPECT_EQ(fields[i].size, sizes[i]);
-  }
-
-  // As bytes: 16-bit values low byte first, the path NUL-terminated.
-  ConfigRecord r{};
-  r.border_text_color = 0x11;
-  r.main_background = 0x22;
-  r.secondary_background = 0x33;
-  r.alternate_background = 0x44;
-  r.main_text_color = 0x55;
-  r.secondary_text_color = 0x66;
-  r.spare_byte = 0x77;
-  r.reserved_word = 0xABCD;
-  r.sound_flag = 'N';
-  std::strcpy(r.help_path, "C:\\HELP");
-  r.force_format = 0x0102;
-  uint8_t bytes[74];
-  std::memcpy(bytes, &r, sizeof bytes);
-  const uint8_t head[] = {0,   0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0xCD, 0xAB,
-                          'N', 'C',  ':',  '\\', 'H',  'E',  'L',  'P',  0};
-  EXPECT_EQ(std::memcmp(bytes, head, sizeof head), 0);
-  EXPECT_EQ(bytes[72], 0x02);
-  EXPECT_EQ(bytes[73], 0x01);
-}
 
 TEST(SetDefaultConfig, TakesTheColumnOfTheDisplayAndLeavesPendingAlone) {
   struct Case {

@@ -1,7 +1,6 @@
 #include "disk/bios_disk.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,8 +11,10 @@
 #include "pc/disk_image.h"
 #include "pc/pc.h"
 #include "screen/video.h"
+#include "support/disk_call_text.h"
 #include "support/fresh_pc.h"
 #include "support/temp_dir.h"
+#include "tools/tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +53,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-bool have_mtools() { return std::system("command -v mformat >/dev/null 2>&1") == 0; }
-
 // Every int 13h call the program makes is recorded as a line such as
 // "W c0 h0 s1 n9 = 03 [DF 0F]": function, cylinder, head, first sector,
 // count, status, and for writes and formats the parameter table's bytes 0
@@ -85,21 +84,11 @@ class BiosDisk : public ::testing::Test {
   }
 
   void record(const pc::DiskCall& call) {
-    const uint8_t* table = dos_get_vector(0x1E);
-    const std::string place = " c" + std::to_string(call.cylinder) + " h" +
-                              std::to_string(call.head);
-    const std::string result = " = " + hex(call.status);
-    const std::string tuning = " [" + hex(table[0]) + " " + hex(table[9]) + "]";
-    const std::string sectors =
-        " s" + std::to_string(call.sector) + " n" + std::to_string(call.count);
-    switch (call.function) {
-      case pc::DISK_FUNCTION_RESET: calls.push_back("reset"); return;
-      case pc::DISK_FUNCTION_READ: calls.push_back("R" + place + sectors + result); break;
-      case pc::DISK_FUNCTION_WRITE: calls.push_back("W" + place + sectors + result + tuning); break;
-      case pc::DISK_FUNCTION_VERIFY: calls.push_back("V" + place + sectors + result); break;
-      case pc::DISK_FUNCTION_FORMAT:
-        calls.push_back("F" + place + " n" + std::to_string(call.count) + result + tuning);
-        break;
+    calls.push_back(disk_call_text(call));
+    if (call.function == pc::DISK_FUNCTION_RESET) return;
+    if (call.function == pc::DISK_FUNCTION_WRITE || call.function == pc::DISK_FUNCTION_FORMAT) {
+      const uint8_t* table = dos_get_vector(0x1E);
+      calls.back() += " [" + hex(table[0]) + " " + hex(table[9]) + "]";
     }
     letters += char(video_memory[LETTER_OFFSET]);
   }
@@ -224,7 +213,7 @@ TEST_F(BiosDisk, NotReadyIs128FromAReadAndMinus128FromAWrite) {
 }
 
 TEST_F(BiosDisk, DetectFormatNamesTheFormatsMtoolsMakes) {
-  if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+  ASSERT_TRUE(installed({"mformat"}));
   struct Case {
     const char* size;
     int16_t type;
@@ -394,22 +383,6 @@ TEST_F(BiosDisk, AProbeReadsTheFirstSectorOnceAndAgainAfterASpinUp) {
   EXPECT_EQ(probe_drive(A), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"R c0 h0 s1 n1 = 10", "reset", "R c0 h0 s1 n1 = 00"}));
   EXPECT_EQ(video_memory[LETTER_OFFSET], 'x') << "a probe shows no activity letter";
-}
-
-TEST(Vantrel, RefusesAnImageOfAnUnknownSizeBeforeTheScreenStarts) {
-  TempDir dir;
-  write_file(dir.file("odd.img"), std::vector<uint8_t>(1000));
-  const std::string command = std::string(VANTREL_BINARY) + " -a " + dir.file("odd.img") +
-                              " >" + dir.file("out") + " 2>" + dir.file("err") + " </dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  const std::vector<uint8_t> err = read_file(dir.file("err"));
-  EXPECT_EQ(std::string(err.begin(), err.end()),
-            "vantrel: drive A: " + dir.file("odd.img") +
-                " is 1000 bytes long, not the size of a raw image of a 160K, 180K, 320K, "
-                "360K, 720K, 1.2M or 1.44M diskette\n");
-  EXPECT_TRUE(read_file(dir.file("out")).empty()) << "the screen never started";
 }
 
 }  // namespace

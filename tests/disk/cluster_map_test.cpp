@@ -53,7 +53,7 @@ class ClusterMap : public DiskCommand {
 };
 
 TEST_F(ClusterMap, AFreshDisketteShowsEntries0And1InUseOverTheLinesOfItsFormat) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   struct Case {
     const char* size;
     int lines;
@@ -74,7 +74,7 @@ TEST_F(ClusterMap, AFreshDisketteShowsEntries0And1InUseOverTheLinesOfItsFormat) 
     EXPECT_EQ(script.row(0, last_row),
               inside(7, 72, c.last_label + std::string(c.last_marks, '.')));
     const size_t entries = size_t(c.lines - 1) * 50 + c.last_marks;
-    expect_screen(script, 0, map_window("**" + std::string(entries - 2, '.')));
+    expect_rows(script, 0, map_window("**" + std::string(entries - 2, '.')));
     pc.screen.on_key_wait(nullptr);
   }
 }
@@ -96,21 +96,21 @@ TEST_F(ClusterMap, EveryNonzeroEntryIsAStarBadClustersAndEndsOfChainsToo) {
 
   std::string marks(LAST_360K + 1, '.');
   for (size_t n : {0, 1, 2, 77, 160, 355}) marks[n] = '*';
-  expect_screen(script, 0, map_window(marks));
+  expect_rows(script, 0, map_window(marks));
   EXPECT_EQ(script.row(0, 15), inside(7, 72, " Cluster 350 .....*"));
 }
 
 TEST_F(ClusterMap, AFullDisketteIsAllStars) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   host_file("FULL.DAT", 354 * 1024);  // every cluster of a 360K diskette
   insert(A, mtools_image("full.img", "360", {"mcopy %i FULL.DAT ::"}));
   KeyScript script(pc, {key::ENTER});
   show_cluster_map(A, map_buffer);
-  expect_screen(script, 0, map_window(std::string(356, '*')));
+  expect_rows(script, 0, map_window(std::string(356, '*')));
 }
 
 TEST_F(ClusterMap, UnsupportedMediaAndUnreadableFatsAreReportedInTheWindow) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string big = mtools_image("big.img", "1200");
   struct Case {
     const char* name;
@@ -143,7 +143,7 @@ TEST_F(ClusterMap, UnsupportedMediaAndUnreadableFatsAreReportedInTheWindow) {
     // The FAT reads write their activity letter into row 12 whatever is
     // there; no map line comes to cover it.
     screen[PROGRESS_ROW] = overlay(screen[PROGRESS_ROW], PROGRESS_LETTER_COLUMN, "R");
-    expect_screen(script, 0, screen);
+    expect_rows(script, 0, screen);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
     pc.screen.on_key_wait(nullptr);
   }

@@ -107,7 +107,7 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
     for (int r = 0; r < 25; ++r)
       EXPECT_EQ(script.row(at_f1 + 1 + pages, r), script.row(at_f1, r)) << "row " << r;
 
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     EXPECT_EQ(window_count, 0);
     EXPECT_EQ(active_window, nullptr);
     EXPECT_EQ(help_context.location_count, 1);

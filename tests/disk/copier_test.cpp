@@ -59,6 +59,7 @@ class Copier : public DiskCommand {
 };
 
 TEST_F(Copier, EachFormatIsCopiedOntoABlankByteForByteAndPassesFsckAndMdir) {
+  ASSERT_TRUE(installed({"fsck.fat", "mdir"}));
   for (const char* size : {"160k", "180k", "320k", "360k"}) {
     SCOPED_TRACE(size);
     load(size);
@@ -68,7 +69,6 @@ TEST_F(Copier, EachFormatIsCopiedOntoABlankByteForByteAndPassesFsckAndMdir) {
     EXPECT_EQ(copies_made, 1);
     pc.machine.diskettes.eject(B);
     EXPECT_EQ(read_file(copy), read_file(sample(size)));
-    if (!have_mtools() || !have_program("fsck.fat")) continue;
     const ToolRun fsck = run_tool("fsck.fat -n " + copy);
     EXPECT_EQ(fsck.status, 0) << fsck.output;
     const ToolRun listing = run_tool("mdir -/ -a -i " + copy + " ::");
@@ -89,7 +89,7 @@ TEST_F(Copier, FiveCopiesAreNumberedOneToFiveAndTheAutoloaderKeepsFiveFiles) {
     EXPECT_EQ(rows_at_call[1], copy_window(number, "00W")) << calls[1];
     EXPECT_EQ(rows_at_call.back(), copy_window(number, "39V")) << calls.back();
   }
-  EXPECT_EQ(screen_now(), screen_with(0, {}));
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
   pc.machine.diskettes.eject(B);
   for (int number = 1; number <= 5; ++number)
     EXPECT_EQ(read_file(dir.file("copy-0" + std::to_string(number) + ".img")),
@@ -114,7 +114,7 @@ TEST_F(Copier, AWriteProtectedDestinationEndsInCopyErrorCode1AndTheNumberStays) 
   EXPECT_EQ(copy_to_b(), 1);
 
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(
+  expect_rows(
       script, 0,
       screen_with(9, {top_frame(9, 68, 31, "► Copy Error ◄"),
                       inside(9, 68, " Error copying to diskette.  Destination diskette is bad!"),

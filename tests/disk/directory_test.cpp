@@ -74,7 +74,7 @@ std::string numbered_line(int i) {
 }
 
 TEST_F(Directory, AFullPageIs18EntriesWithThePromptAfterTheEighteenth) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   host_file("HIDDEN.TXT", 10);
   for (int count : {18, 19}) {
     SCOPED_TRACE(count);
@@ -90,19 +90,19 @@ TEST_F(Directory, AFullPageIs18EntriesWithThePromptAfterTheEighteenth) {
     std::vector<std::string> first_page;
     for (int i = 1; i <= 18; ++i) first_page.push_back(numbered_line(i));
     first_page.insert(first_page.end(), {"", NEXT_PAGE});
-    expect_screen(script, 0, listing(first_page));
+    expect_rows(script, 0, listing(first_page));
     // A fresh header on the next page; with nothing left, only the prompt.
     if (count == 18)
-      expect_screen(script, 1, listing({"", CONTINUE}));
+      expect_rows(script, 1, listing({"", CONTINUE}));
     else
-      expect_screen(script, 1, listing({numbered_line(19), "", CONTINUE}));
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+      expect_rows(script, 1, listing({numbered_line(19), "", CONTINUE}));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     pc.screen.on_key_wait(nullptr);
   }
 }
 
 TEST_F(Directory, EntriesOnTheSecondTrackAreListedToo) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   // The last root sectors lie on head 1 of cylinder 0: entries 65 to 112
   // of a 360K diskette, 81 to 112 of a 320K one.
   struct Case {
@@ -121,22 +121,22 @@ TEST_F(Directory, EntriesOnTheSecondTrackAreListedToo) {
     std::vector<std::string> last_page;
     for (int i = c.files / 18 * 18 + 1; i <= c.files; ++i) last_page.push_back(numbered_line(i));
     last_page.insert(last_page.end(), {"", CONTINUE});
-    expect_screen(script, keys.size() - 1, listing(last_page));
+    expect_rows(script, keys.size() - 1, listing(last_page));
     pc.screen.on_key_wait(nullptr);
   }
 }
 
 TEST_F(Directory, EscapeAtAPagePromptAbandonsTheListing) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   load(diskette_of_files("files.img", numbered_names(19)));
   KeyScript script(pc, {key::ESCAPE});
   EXPECT_NO_THROW(scan_directory(1)) << "no wait after Escape";
   EXPECT_EQ(script.waits(), 1u);
-  EXPECT_EQ(screen_now(), screen_with(0, {}));
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
 }
 
 TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   struct Case {
     const char* name;
     std::vector<std::string> commands;
@@ -157,7 +157,7 @@ TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
     KeyScript script(pc, {key::ENTER});
     scan_directory(1);
     ASSERT_EQ(script.waits(), 1u);
-    expect_screen(script, 0, listing({"", " No files found."}));
+    expect_rows(script, 0, listing({"", " No files found."}));
     EXPECT_STREQ(abbreviated_directory.volume_label, c.label);
     for (const char* name : abbreviated_directory.file_names) EXPECT_STREQ(name, "");
     pc.screen.on_key_wait(nullptr);
@@ -165,7 +165,7 @@ TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
 }
 
 TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInOrder) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   for (const char* name :
        {"PLAIN.TXT", "HIDDEN.TXT", "XNAME.TXT", "SYSTEM.SYS", "GONE.TXT", "RDONLY.TXT", "ARCH.DAT"})
     host_file(name, 10);
@@ -184,7 +184,7 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
   scan_directory(1);
 
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(script, 0,
+  expect_rows(script, 0,
                 listing({file_line(1, "PLAIN", "TXT", 10), "  2      σNAME     TXT        10",
                          "  3      σDIR           <DIR>", file_line(4, "RDONLY", "TXT", 10),
                          "  5      SUBDIR         <DIR>", file_line(6, "ARCH", "DAT", 10),
@@ -198,7 +198,7 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
 }
 
 TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string image =
       diskette_of_files("controls.img", {"NEWLINE.TXT", "BACK.TXT", "TABBED.DAT", "NULNAME.TXT"});
   mtools(image, {"mmd %i ::SUB"});
@@ -213,7 +213,7 @@ TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
   scan_directory(1);
 
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(script, 0,
+  expect_rows(script, 0,
                 listing({"  1      NEW◙INE   TXT        10",
                          "  2      BA◘K      TXT        20",
                          "  3      TAB•ED    D○T        30",
@@ -224,7 +224,7 @@ TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
 }
 
 TEST_F(Directory, SizesShowAllFourBytesAndTheRowsStayInPlace) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   const std::string image =
       diskette_of_files("sizes.img", {"EIGHT.TXT", "NINE.TXT", "TEN.TXT", "AFTER.TXT"});
   patch_entry(image, "EIGHT   TXT", 28, {0x00, 0x00, 0x00, 0x01});
@@ -235,7 +235,7 @@ TEST_F(Directory, SizesShowAllFourBytesAndTheRowsStayInPlace) {
   scan_directory(1);
 
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(script, 0,
+  expect_rows(script, 0,
                 listing({"  1      EIGHT     TXT  16777216",
                          "  2      NINE      TXT 117510512",
                          "  3      TEN       TXT 4294967295",
@@ -274,14 +274,14 @@ TEST_F(Directory, AfterALoadTheSilentScanGathersThePanelOfTheSample) {
   EXPECT_STREQ(abbreviated_directory.volume_label, "SAMPLE 360K");
   const char* names[] = {"REPORT.TXT", "SUBDIR<D>", "DATA.OLD<D>", "README"};
   for (int i = 0; i < 4; ++i) EXPECT_STREQ(abbreviated_directory.file_names[i], names[i]);
-  EXPECT_EQ(screen_now(), screen_with(0, {}));
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
 }
 
 TEST_F(Directory, WithNothingLoadedTheCommandIsRefusedInABox) {
   KeyScript script(pc, {key::ENTER});
   report_no_directory();
   ASSERT_EQ(script.waits(), 1u);
-  expect_screen(
+  expect_rows(
       script, 0,
       screen_with(9,
                   {top_frame(7, 70, 26, "► Can't Do a Directory! ◄"),

@@ -1,13 +1,12 @@
 // What the tests of the diskette commands share: a machine prepared the
 // way start-up prepares it, diskettes put into its drives (the sample
 // diskettes, or images made with mtools), every int 13h call recorded with
-// the progress rows on the screen at that moment, and the rows of framed
-// windows and message boxes as the screen shows them.
+// the progress rows on the screen at that moment, and the rows of the boxes
+// these commands show.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/video.h"
+#include "support/disk_call_text.h"
+#include "support/expected_screen.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 #include "support/scratch_drive.h"
@@ -34,55 +35,8 @@ constexpr size_t SECTOR = 512;
 constexpr uint8_t WINDOW_TEXT = 0x1E, WINDOW_FRAME = 0x13;
 constexpr uint8_t ERROR_TEXT = 0x4E, ERROR_FRAME = 0x43;
 
-const std::string BLANK_ROW(80, ' ');
-
 inline std::string sample(const std::string& size) {
   return std::string(VANTREL_DATA_DIR) + "/samples/sample-" + size + ".img";
-}
-
-inline bool have_mtools() { return have_program("mformat") && have_program("mcopy"); }
-
-// Rows of a framed window on a blank row: the top frame with `title`
-// starting at `title_column`, an inside row, the bottom frame.
-inline std::string top_frame(int left, int right, int title_column, const std::string& title) {
-  const std::string frame = "╔" + repeat("═", right - left - 1) + "╗";
-  return overlay(overlay(BLANK_ROW, left, frame), title_column, title);
-}
-inline std::string inside(int left, int right, const std::string& text) {
-  const size_t width = size_t(right - left - 1), used = cells(text).size();
-  return overlay(BLANK_ROW, left,
-                 "║" + text + std::string(width > used ? width - used : 0, ' ') + "║");
-}
-inline std::string bottom_frame(int left, int right) {
-  return overlay(BLANK_ROW, left, "╚" + repeat("═", right - left - 1) + "╝");
-}
-
-// A blank screen with `rows` from row `first` on.
-inline std::vector<std::string> screen_with(int first, const std::vector<std::string>& rows) {
-  std::vector<std::string> screen(25, BLANK_ROW);
-  for (size_t i = 0; i < rows.size(); ++i) screen.at(size_t(first) + i) = rows[i];
-  return screen;
-}
-
-// A framed window's rows: top frame, `lines` padded to its inside (as many
-// as the window has inside rows), bottom frame.
-inline std::vector<std::string> window_rows(int top, int left, int bottom, int right,
-                                            int title_column, const std::string& title,
-                                            const std::vector<std::string>& lines) {
-  EXPECT_LE(lines.size(), size_t(bottom - top - 1));
-  std::vector<std::string> rows = {top_frame(left, right, title_column, title)};
-  for (int r = top + 1; r < bottom; ++r) {
-    const size_t i = size_t(r - top - 1);
-    rows.push_back(inside(left, right, i < lines.size() ? lines[i] : ""));
-  }
-  rows.push_back(bottom_frame(left, right));
-  return rows;
-}
-
-inline void expect_screen(const KeyScript& script, size_t wait,
-                          const std::vector<std::string>& rows) {
-  ASSERT_LT(wait, script.waits());
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(script.row(wait, r), rows.at(size_t(r))) << "row " << r;
 }
 
 // The drive check's question, rows 11 to 13.
@@ -139,12 +93,6 @@ class DiskCommand : public ::testing::Test {
     write_file(dir.file(name), std::vector<uint8_t>(bytes, uint8_t(fill)));
   }
 
-  std::vector<std::string> screen_now() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(pc.screen.row_text(r));
-    return rows;
-  }
-
   ScratchDrive scratch;  // drive C:, where help files are looked for
   FreshPc pc;
   TempDir dir;
@@ -155,24 +103,7 @@ class DiskCommand : public ::testing::Test {
 
  private:
   void record(const pc::DiskCall& call) {
-    char text[40];
-    switch (call.function) {
-      case pc::DISK_FUNCTION_RESET:
-        std::snprintf(text, sizeof text, "reset");
-        break;
-      case pc::DISK_FUNCTION_FORMAT:
-        std::snprintf(text, sizeof text, "F c%d h%d n%d = %02X", call.cylinder, call.head,
-                      call.count, call.status);
-        break;
-      default: {
-        const char letter = call.function == pc::DISK_FUNCTION_READ    ? 'R'
-                            : call.function == pc::DISK_FUNCTION_WRITE ? 'W'
-                                                                       : 'V';
-        std::snprintf(text, sizeof text, "%c c%d h%d s%d n%d = %02X", letter, call.cylinder,
-                      call.head, call.sector, call.count, call.status);
-      }
-    }
-    calls.push_back(text);
+    calls.push_back(disk_call_text(call));
     std::vector<std::string> rows;
     for (int r = 11; r <= 14; ++r) rows.push_back(pc.screen.row_text(r));
     rows_at_call.push_back(rows);

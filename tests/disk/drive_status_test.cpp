@@ -60,10 +60,10 @@ TEST_F(DriveStatus, ShowsTheFiguresOfEachFormat) {
     std::vector<std::string> lines = {""};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     lines.insert(lines.end(), {"", PROMPT});
-    expect_screen(script, 0, status_screen(lines));
+    expect_rows(script, 0, status_screen(lines));
     EXPECT_EQ(script.attribute(0, 5, 20), WINDOW_FRAME);
     EXPECT_EQ(script.attribute(0, 7, 22), WINDOW_TEXT);
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     pc.screen.on_key_wait(nullptr);
     pc.machine.diskettes.eject(c.drive);
   }
@@ -103,7 +103,7 @@ TEST_F(DriveStatus, AnUnreadableFatOrUnknownMediaGiveTheErrorLines) {
     // The FAT read writes its activity letter into row 12 whatever is
     // there; only the figures would cover it.
     screen[PROGRESS_ROW] = overlay(screen[PROGRESS_ROW], PROGRESS_LETTER_COLUMN, "R");
-    expect_screen(script, 0, screen);
+    expect_rows(script, 0, screen);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
     pc.screen.on_key_wait(nullptr);
   }
@@ -120,8 +120,8 @@ TEST_F(DriveStatus, NeitherReportOpensAWindowWhenTheDriveCheckIsGivenUp) {
     KeyScript script(pc, {'N'});
     report();
     ASSERT_EQ(script.waits(), 1u);
-    expect_screen(script, 0, screen_with(11, drive_check_box('B')));
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+    expect_rows(script, 0, screen_with(11, drive_check_box('B')));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     EXPECT_EQ(calls, (std::vector<std::string>{"reset", "R c0 h0 s1 n1 = 80", "reset",
                                                "R c0 h0 s1 n1 = 80"}))
         << "the format is never asked for";

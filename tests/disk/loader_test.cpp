@@ -78,7 +78,7 @@ TEST_F(Loader, A360KSampleFillsEveryBufferWithOneReadPerTrack) {
     for (int h = 0; h < 2; ++h)
       expected.push_back("R c" + std::to_string(c) + " h" + std::to_string(h) + " s1 n9 = 00");
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(screen_now(), screen_with(0, {})) << "the window is gone and the screen put back";
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {})) << "the window is gone and the screen put back";
 }
 
 TEST_F(Loader, TheWindowCountsTheTracksWithTheLetterRAfterThem) {
@@ -160,7 +160,7 @@ TEST_F(Loader, EveryFailureEndsInTheReadErrorBoxAndTheSourceIsGone) {
 
     EXPECT_EQ(load_source_disk(A), 1);
     ASSERT_EQ(script.waits(), c.keys.size());
-    expect_screen(script, c.keys.size() - 1, screen_with(10, READ_ERROR_BOX));
+    expect_rows(script, c.keys.size() - 1, screen_with(10, READ_ERROR_BOX));
     EXPECT_EQ(script.attribute(c.keys.size() - 1, 10, 11), ERROR_FRAME);
     EXPECT_EQ(script.attribute(c.keys.size() - 1, 11, 13), ERROR_TEXT);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, c.keys.size()) << "a beep before each box";
@@ -169,7 +169,7 @@ TEST_F(Loader, EveryFailureEndsInTheReadErrorBoxAndTheSourceIsGone) {
     EXPECT_EQ(copies_made, 0);
     EXPECT_STREQ(abbreviated_directory.volume_label, "No Vol Label");
     for (const char* name : abbreviated_directory.file_names) EXPECT_STREQ(name, "");
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     pc.screen.on_key_wait(nullptr);
   }
 }
@@ -179,14 +179,14 @@ TEST_F(Loader, AnEmptyDriveIsAskedAboutAsLongAsTheAnswerIsYes) {
   EXPECT_EQ(load_source_disk(A), 1);
   ASSERT_EQ(script.waits(), 4u);
   for (size_t wait = 0; wait < 3; ++wait)
-    expect_screen(script, wait, screen_with(11, drive_check_box('A')));
-  expect_screen(script, 3, screen_with(10, READ_ERROR_BOX));
+    expect_rows(script, wait, screen_with(11, drive_check_box('A')));
+  expect_rows(script, 3, screen_with(10, READ_ERROR_BOX));
   // Each answer Y spins the drive up and probes it again.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "R c0 h0 s1 n1 = 80"), 6);
 
   EXPECT_EQ(load_source_disk(B), 1);
   ASSERT_EQ(script.waits(), 6u);
-  expect_screen(script, 4, screen_with(11, drive_check_box('B')));
+  expect_rows(script, 4, screen_with(11, drive_check_box('B')));
 }
 
 TEST_F(Loader, AFailedHead0ReadIsFollowedByTheHead1ReadBeforeGivingUp) {
@@ -205,7 +205,7 @@ TEST_F(Loader, AFailedHead0ReadIsFollowedByTheHead1ReadBeforeGivingUp) {
 }
 
 TEST_F(Loader, A12MDisketteOpensTheWindowAndFailsWithoutReadingATrack) {
-  if (!have_mtools()) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mformat", "mcopy"}));
   insert(A, mtools_image("big.img", "1200"));
   fill_track_image(UNTOUCHED);
   KeyScript script(pc, {key::ENTER});
@@ -213,7 +213,7 @@ TEST_F(Loader, A12MDisketteOpensTheWindowAndFailsWithoutReadingATrack) {
   EXPECT_EQ(load_source_disk(A), 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"reset", "R c0 h0 s1 n1 = 00", "R c0 h0 s2 n4 = 00"}));
   EXPECT_EQ(rows_at_call.back(), reading_window('A', "00R"));
-  expect_screen(script, 0, screen_with(10, READ_ERROR_BOX));
+  expect_rows(script, 0, screen_with(10, READ_ERROR_BOX));
   EXPECT_TRUE(track_image_untouched());
   EXPECT_EQ(source_loaded, 0);
 }

@@ -37,12 +37,12 @@ TEST_F(ValidateDrive, AnEmptyDriveAsksAndAnyAnswerButYesGivesUp) {
     KeyScript script(pc, {answer});
     EXPECT_EQ(validate_drive(A), 0);
     ASSERT_EQ(script.waits(), 1u);
-    expect_screen(script, 0, screen_with(11, drive_check_box('A')));
+    expect_rows(script, 0, screen_with(11, drive_check_box('A')));
     EXPECT_EQ(script.attribute(0, 11, 16), ERROR_FRAME);
     EXPECT_EQ(script.attribute(0, 12, 18), ERROR_TEXT);
     EXPECT_EQ(calls, SPIN_UP_AND_EMPTY_PROBE);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
-    EXPECT_EQ(screen_now(), screen_with(0, {}));
+    EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
     pc.screen.on_key_wait(nullptr);
   }
 }
@@ -50,7 +50,7 @@ TEST_F(ValidateDrive, AnEmptyDriveAsksAndAnyAnswerButYesGivesUp) {
 TEST_F(ValidateDrive, YesSpinsTheDriveUpAndProbesAgainUntilTheDisketteIsThere) {
   std::vector<std::vector<std::string>> asked;
   pc.screen.on_key_wait([&] {
-    asked.push_back(screen_now());
+    asked.push_back(whole_screen(pc.screen));
     if (asked.size() == 2) insert(A, sample("360k"));  // put in while the box waits
     pc.screen.type('y');
   });

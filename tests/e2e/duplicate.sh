@@ -2,6 +2,7 @@
 # The duplicator as a person uses it: load a sample diskette from A:, copy it
 # five times to numbered blanks in B:, and the ways a load or a copy fails.
 source "$(dirname "$0")/lib.sh"
+require_programs fsck.fat mdir
 
 SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
 cd "$WORKDIR"
@@ -14,22 +15,20 @@ send c
 wait_for "1 Load A:"
 send 1
 wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
+# The autoloader moves on once a copy reaches its last cylinder; the copy
+# is done when the Copy pull-down, hidden meanwhile, is back.
 for n in 1 2 3 4 5; do
   send b
-  wait_for "copy-0$n.img" 20
-  sleep 0.3
+  wait_for "B: copy-0$((n + 1)).img" 20
+  wait_for "B Copy B:" 20
 done
 quit_program
 for n in 1 2 3 4 5; do
   cmp -s "copies/copy-0$n.img" "$SAMPLES/sample-360k.img" || fail "copy $n differs from the source"
 done
 [ ! -e copies/copy-06.img ] || fail "a sixth copy appeared"
-if command -v fsck.fat >/dev/null; then
-  fsck.fat -n copies/copy-03.img >/dev/null || fail "fsck.fat refuses a copy"
-fi
-if command -v mdir >/dev/null; then
-  MTOOLS_SKIP_CHECK=1 mdir -i copies/copy-05.img :: | grep -q "REPORT   TXT" || fail "mdir lists no REPORT.TXT"
-fi
+fsck.fat -n copies/copy-03.img >/dev/null || fail "fsck.fat refuses a copy"
+MTOOLS_SKIP_CHECK=1 mdir -i copies/copy-05.img :: | grep -q "REPORT   TXT" || fail "mdir lists no REPORT.TXT"
 
 # A write-protected destination: the copy fails with code 1, the file stays as it was.
 cp "$SAMPLES/sample-160k.img" protected.img
@@ -42,6 +41,7 @@ send b
 wait_for "Error code (F1 for help): 1 " 30
 send Enter
 wait_gone "Copy Error"
+wait_for "B Copy B:"
 quit_program
 cmp -s protected.img "$SAMPLES/sample-160k.img" || fail "the write-protected image changed"
 
@@ -53,6 +53,7 @@ send c 1
 wait_for "Error reading diskette.  Source diskette not loaded!" 30
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 screen_text | grep -q "Abbreviated Directory" && fail "the panel stayed after a failed load"
 
 # An empty drive: the question comes back as long as the answer is Y.
@@ -65,6 +66,7 @@ send n
 wait_for "Read Error"
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 
 # A 1.2M diskette is recognised and refused.
 truncate -s 1228800 big.img
@@ -78,5 +80,6 @@ send c 1
 wait_for "Read Error" 30
 send Enter
 wait_gone "Read Error"
+wait_for "1 Load A:"
 quit_program
 echo "PASS"

@@ -4,6 +4,8 @@ set -euo pipefail
 
 VANTREL=${1:?usage: $0 path/to/vantrel}
 SOCKET="vantrel-e2e-$$-$RANDOM"
+# fsck.fat lives in /usr/sbin, which a user's PATH may lack.
+PATH="$PATH:/usr/sbin:/sbin"
 WORKDIR=$(mktemp -d)
 trap 'for s in $(tmux_sockets); do tmux -L "$s" kill-server 2>/dev/null || true; done; rm -rf "$WORKDIR"' EXIT
 SOCKET_BASE=$SOCKET
@@ -22,8 +24,20 @@ restart_tmux() {
   SOCKET="$SOCKET-next"
 }
 
+# The interoperability checks' oracles (mtools, dosfstools) belong to the
+# tests: a missing one is a failure, not a reason to check less.
+require_programs() {
+  local program
+  for program in "$@"; do
+    command -v "$program" >/dev/null ||
+      fail "$program is not installed: these tests need mtools and dosfstools (bash scripts/test installs them)"
+  done
+}
+
 # start "command line" [columns rows]: the command runs in a shell that
-# afterwards prints the exit status and the terminal's settings.
+# afterwards prints the exit status and the terminal's settings. The sleep
+# is no wait: it keeps the pane, and so what it shows, until the test has
+# read it; the tmux server is killed on exit.
 start() {
   local columns=${2:-80} rows=${3:-26}
   tmux -L "$SOCKET" new-session -d -x "$columns" -y "$rows" -c "$WORKDIR" \
@@ -35,29 +49,37 @@ screen_text() { tmux -L "$SOCKET" capture-pane -p; }
 screen_with_colours() { tmux -L "$SOCKET" capture-pane -p -e; }
 send() { tmux -L "$SOCKET" send-keys "$@"; }
 
-# wait_for "text" [seconds]
-wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
-  until screen_text | grep -qF -- "$1"; do
-    [ $SECONDS -lt "$deadline" ] || fail "waited for '$1'"
+# wait_until "what" seconds command...: until the command succeeds, looking
+# ten times a second; fails the test naming `what` after `seconds`.
+wait_until() {
+  local what=$1 deadline=$((SECONDS + $2))
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt "$deadline" ] || fail "waited for $what"
     sleep 0.1
   done
 }
+
+shows() { screen_text | grep -qF -- "$1"; }
+lacks() { ! shows "$1"; }
+# The hardware cursor as "column row visible", e.g. "75 23 1".
+cursor_is() { [ "$(tmux -L "$SOCKET" display -p '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "$1" ]; }
+# A pull-down hangs from the menu bar: its frame joins the bar's at row 3.
+pull_down_open() { screen_text | sed -n 3p | grep -qF "╦"; }
+pull_down_closed() { ! pull_down_open; }
+
+# wait_for "text" [seconds]
+wait_for() { wait_until "'$1'" "${2:-10}" shows "$1"; }
 
 # wait_gone "text" [seconds]
-wait_gone() {
-  local deadline=$((SECONDS + ${2:-10}))
-  while screen_text | grep -qF -- "$1"; do
-    [ $SECONDS -lt "$deadline" ] || fail "waited for '$1' to go"
-    sleep 0.1
-  done
-}
+wait_gone() { wait_until "'$1' to go" "${2:-10}" lacks "$1"; }
 
-# The title screen ignores keys typed while it draws itself: wait for its
-# prompt, and a moment more.
+# The title screen drops the keys typed while it draws itself; it is ready
+# for one once it shows the cursor after its prompt.
+TITLE_READY_CURSOR="75 23 1"
 wait_for_title() {
   wait_for "Press any key to continue" "${1:-10}"
-  sleep 0.5
+  wait_until "the title's cursor" "${1:-10}" cursor_is "$TITLE_READY_CURSOR"
 }
 
 # From the title screen to the menu.
@@ -67,13 +89,18 @@ past_title() {
   wait_for "Help for selected menu item"
 }
 
-# From the menu (any pull-down open or none) to the end: Escape reaches the
-# bar, where it opens the Quit menu; Enter chooses Exit-DOS, and a key
-# leaves the closing title screen.
+# From the menu waiting for a key (any pull-down open, drawn in full, or
+# none) to the end: Escape reaches the bar, where it opens the Quit menu;
+# Enter chooses Exit-DOS, and a key leaves the closing title screen. A
+# command hides its pull-down while it runs: wait for it to be back first.
 quit_program() {
-  send Escape
-  sleep 0.2
-  screen_text | grep -q "Exit-DOS" || send Escape
+  if lacks "Exit-DOS"; then
+    if pull_down_open; then
+      send Escape
+      wait_until "the pull-down to close" 10 pull_down_closed
+    fi
+    send Escape
+  fi
   wait_for "Exit-DOS"
   send Enter
   wait_gone "Exit-DOS"

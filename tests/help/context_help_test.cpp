@@ -26,16 +26,7 @@ struct HelpFixture {
   }
   ScratchDrive drive;
   FreshPc pc{drive.options()};
-  std::vector<std::string> screen_rows() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(pc.screen.row_text(r));
-    return rows;
-  }
 };
-
-void expect_screen(const KeyScript& script, size_t wait, const std::vector<std::string>& rows) {
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(script.row(wait, r), rows[size_t(r)]) << "row " << r;
-}
 
 }  // namespace
 
@@ -44,12 +35,12 @@ TEST(ContextHelp, F1OpensTheViewerAndTheCallerGetsTheKeyAfterItCloses) {
   live_config.border_text_color = 15;
   live_config.secondary_text_color = 2;
   help_context_set({20, 21});
-  const std::vector<std::string> before = f.screen_rows();
+  const std::vector<std::string> before = whole_screen(f.pc.screen);
   KeyScript script(f.pc, {key::F1, 'x', 'y', 'z'});
 
   EXPECT_EQ(get_key(), 'z');
   ASSERT_EQ(script.waits(), 4u);
-  expect_screen(script, 0, before);
+  expect_rows(script, 0, before);
   EXPECT_EQ(script.row(1, 0), HELP_TITLE_ROW);
   EXPECT_EQ(script.row(1, 1), viewer_row("About the menu and its keys."));
   EXPECT_EQ(script.row(1, 2), viewer_row(""));
@@ -61,20 +52,20 @@ TEST(ContextHelp, F1OpensTheViewerAndTheCallerGetsTheKeyAfterItCloses) {
   // The second page replaces the first entirely.
   EXPECT_EQ(script.row(2, 1), viewer_row("Moving around"));
   EXPECT_EQ(script.row(2, 23), viewer_status(script.free_kb(2), 21, 2, 2));
-  expect_screen(script, 3, before);
+  expect_rows(script, 3, before);
   EXPECT_EQ(help_active, 0);
 }
 
 TEST(ContextHelp, F1InsideTheViewerTurnsThePageAndNeverOpensASecondViewer) {
   HelpFixture f;
   help_context_set({20, 21});
-  const std::vector<std::string> before = f.screen_rows();
+  const std::vector<std::string> before = whole_screen(f.pc.screen);
   KeyScript script(f.pc, {key::F1, key::F1, key::F1, 'q'});
   EXPECT_EQ(get_key(), 'q');
   ASSERT_EQ(script.waits(), 4u);
   EXPECT_EQ(viewer_page(script, 1), 1);
   EXPECT_EQ(viewer_page(script, 2), 2);
-  expect_screen(script, 3, before);
+  expect_rows(script, 3, before);
 }
 
 TEST(ContextHelp, PagingKeysOnATwoPageContext) {
@@ -110,7 +101,7 @@ TEST(ContextHelp, WithoutLocationsTheNoHelpPageNamesLocation0AndAnyKeyClosesIt) 
   help_context_set({});
   EXPECT_EQ(help_context.location_count, 0);
   EXPECT_EQ(help_context.help_location[0], 0);
-  const std::vector<std::string> before = f.screen_rows();
+  const std::vector<std::string> before = whole_screen(f.pc.screen);
   KeyScript script(f.pc, {key::F1, key::HOME, 'z'});
   EXPECT_EQ(get_key(), 'z');
   ASSERT_EQ(script.waits(), 3u);
@@ -121,7 +112,7 @@ TEST(ContextHelp, WithoutLocationsTheNoHelpPageNamesLocation0AndAnyKeyClosesIt) 
   EXPECT_EQ(script.row(1, 6),
             viewer_row("     Please make note of what help needs to be provided here and notify us."));
   EXPECT_EQ(script.row(1, 23), viewer_status(script.free_kb(1), 0, 1, 1));
-  expect_screen(script, 2, before);
+  expect_rows(script, 2, before);
 }
 
 TEST(ContextHelp, WithoutHelpFilesEveryPageShowsTheErrorText) {

@@ -1,5 +1,5 @@
-// Test helpers for the help, manual and menu screens: help files written
-// into a scratch drive C:, and the rows of the viewers.
+// Test helpers for the help and manual screens: help files written into a
+// scratch drive C:, and the rows of the viewers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "pc/machine.h"
 #include "screen/devices.h"
+#include "support/expected_screen.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 #include "support/scratch_drive.h"
@@ -53,16 +54,6 @@ inline void write_pages(const ScratchDrive& drive, const std::string& stem,
   drive.write(stem + ".TXT", text);
 }
 
-// `text` padded with blanks to `width` characters (ASCII text only).
-inline std::string pad(const std::string& text, size_t width) {
-  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
-}
-inline std::string repeat(const std::string& piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // Rows of the full-screen help and manual viewers.
 inline std::string viewer_row(const std::string& inside) { return "║" + pad(inside, 78) + "║"; }
 inline std::string viewer_status(int free_kb, int location, int page, int count) {
@@ -78,34 +69,4 @@ inline int viewer_page(const KeyScript& script, size_t wait) {
   const std::string& status = script.row(wait, VIEWER_STATUS_ROW);
   const size_t at = status.find(" page ");
   return at == std::string::npos ? 0 : std::stoi(status.substr(at + 6));
-}
-
-// The cells of a UTF-8 row, one character each.
-inline std::vector<std::string> cells(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    out.push_back(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
-// `text` written over `row` from `column` on.
-inline std::string overlay(const std::string& row, int column, const std::string& text) {
-  std::vector<std::string> line = cells(row);
-  const std::vector<std::string> piece = cells(text);
-  for (size_t i = 0; i < piece.size(); ++i) line.at(size_t(column) + i) = piece[i];
-  std::string out;
-  for (const std::string& cell : line) out += cell;
-  return out;
-}
-
-// `width` cells of `row` from `column` on.
-inline std::string cells_at(const std::string& row, int column, int width) {
-  const std::vector<std::string> line = cells(row);
-  std::string out;
-  for (int i = column; i < column + width; ++i) out += line.at(size_t(i));
-  return out;
 }

@@ -93,8 +93,7 @@ TEST(Manual, F1ShowsHelpLocation5AndTheManualKeepsWaiting) {
   ManualFixture f;
   help_context_set({20, 21});
   request({300});
-  std::vector<std::string> before;
-  for (int r = 0; r < 25; ++r) before.push_back(f.pc.screen.row_text(r));
+  const Rows before = whole_screen(f.pc.screen);
   KeyScript script(f.pc, {key::F1, 'x', key::ESCAPE});
   show_manual();
   ASSERT_EQ(script.waits(), 3u);
@@ -104,7 +103,7 @@ TEST(Manual, F1ShowsHelpLocation5AndTheManualKeepsWaiting) {
   EXPECT_EQ(script.row(2, 0), MANUAL_TITLE_ROW);
   EXPECT_EQ(script.row(2, 1), viewer_row("Manual page 300"));
   // Everything as it was before.
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(f.pc.screen.row_text(r), before[size_t(r)]) << r;
+  EXPECT_EQ(whole_screen(f.pc.screen), before);
   EXPECT_EQ(help_context.location_count, 2);
   EXPECT_EQ(help_context.help_location[0], 20);
 }

@@ -8,6 +8,7 @@
 
 #include "config/config_record.h"
 #include "help/context_help.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 
 namespace {

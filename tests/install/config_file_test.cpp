@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "config/standard_window.h"
 #include "help/help_files.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 #include "support/file_size_limit.h"
 
@@ -120,6 +122,40 @@ TEST(ConfigFile, StartUpAcceptsExactlySeventyFourBytesThatBeginWithZeroAndSaysNo
     EXPECT_EQ(f.beeps(), 0u);
     EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
   }
+}
+
+TEST(ConfigFile, EachSettingComesFromItsOwnBytesAndRetainWritesThemBackThere) {
+  // Written byte by byte as another program would: 16-bit values low byte
+  // first, the help path NUL-terminated.
+  std::string file(CONFIG_FILE_SIZE, '\0');
+  const char head[] = {0, 0x0C, 0x02, 0x05, 0x06, 0x0E, 0x0B, 0x77, char(0xCD), char(0xAB), 'N'};
+  file.replace(0, sizeof head, head, sizeof head);
+  file.replace(11, 6, "HELP2", 6);
+  file[72] = 0x01;
+  FileFixture f;
+  f.drive.write("VNTL.CNF", file);
+  write_pages(f.drive, "HELP2/VNTLHelp", {{77, "Under the file's help path."}});
+  ASSERT_EQ(load_config_at_startup(), 0);
+
+  // Windows: text and frame colours on the alternate background.
+  Window window;
+  open_standard_window(window, 5, 10, 9, 40, TITLE_NONE, "");
+  EXPECT_EQ(f.pc.screen.attribute(5, 10), 0x6C);
+  EXPECT_EQ(f.pc.screen.attribute(6, 11), 0x6E);
+  close_window(window);
+  EXPECT_EQ(help_index.entries[0].location, 77);
+  beep();
+  EXPECT_EQ(f.beeps(), 0u) << "sound flag 'N'";
+  EXPECT_EQ(live_config.force_format, 1);
+  EXPECT_EQ(color_attr(live_config.main_background, live_config.secondary_text_color), 0x2B);
+  EXPECT_EQ(color_attr(live_config.secondary_background, live_config.main_text_color), 0x5E);
+  EXPECT_EQ(live_config.reserved_word, 0xABCD);
+
+  KeyScript script(f.pc, {key::ENTER});
+  retain_config();
+  ASSERT_EQ(script.waits(), 1u);
+  const std::vector<uint8_t> saved = read_file(f.host("VNTL.CNF").string());
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), file);
 }
 
 TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {

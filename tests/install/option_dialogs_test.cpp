@@ -9,6 +9,7 @@
 #include "config/config_record.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
+#include "help/help_test_support.h"
 #include "support/expected_screen.h"
 
 namespace {

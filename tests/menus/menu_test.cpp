@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint8_t TEXT = 0x1E, HIGHLIGHT = 0x4E, FRAME = 0x13;  // from the colour defaults
 const int ENTRY_COLUMN[] = {18, 27, 36, 45, 54};
-const std::string BLANK_ROW(80, ' ');
 
 struct PullDown {
   int width;
@@ -84,15 +83,11 @@ std::vector<std::string> menu_screen(int open_entry, const std::string& help) {
   return rows;
 }
 
-void expect_screen(const KeyScript& script, size_t wait, const std::vector<std::string>& rows) {
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(script.row(wait, r), rows[size_t(r)]) << "row " << r;
-}
-
 // The menu at `wait` shows bar entry `entry` highlighted, and item `item` of
 // its open pull-down (−1: none open).
 void expect_menu(const KeyScript& script, size_t wait, int entry, int item) {
   SCOPED_TRACE("wait " + std::to_string(wait));
-  expect_screen(script, wait,
+  expect_rows(script, wait,
                 menu_screen(item < 0 ? -1 : entry,
                             item < 0 ? BAR_HELP[entry] : PULL_DOWNS[entry].help[size_t(item)]));
   for (int e = 0; e < 5; ++e) {

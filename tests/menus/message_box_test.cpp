@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string BLANK_ROW(80, ' ');
 
 // A descriptor over lines the test owns.
 struct Box {
@@ -46,11 +45,6 @@ std::vector<std::string> numbered_lines(int count) {
 struct BoxFixture {
   BoxFixture() { set_default_config(); }
   FreshPc pc;
-  std::vector<std::string> screen_rows() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(pc.screen.row_text(r));
-    return rows;
-  }
 };
 
 }  // namespace
@@ -81,7 +75,7 @@ TEST(MessageBox, SizesAndCentresTheBoxByItsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoxFixture f;
-    const std::vector<std::string> before = f.screen_rows();
+    const std::vector<std::string> before = whole_screen(f.pc.screen);
     KeyScript script(f.pc, {c.answer});
     char text[EDIT_FIELD_MAX + 1] = "";
     const DialogDescriptor descriptor = c.box.descriptor();
@@ -104,7 +98,7 @@ TEST(MessageBox, SizesAndCentresTheBoxByItsLines) {
     if (c.bottom < 24) {
       EXPECT_EQ(script.row(0, c.bottom + 1), BLANK_ROW);
     }
-    for (int r = 0; r < 25; ++r) EXPECT_EQ(f.pc.screen.row_text(r), before[size_t(r)]) << r;
+    EXPECT_EQ(whole_screen(f.pc.screen), before);
   }
 }
 
@@ -115,14 +109,11 @@ TEST(MessageBox, AnyKeyBoxShowsItsLinesAndReturnsTheKey) {
   EXPECT_EQ(message_box(ANSWER_ANY_KEY, BOX_CENTERED, box.descriptor(), NO_HELP, BOX_ERROR_COLORS,
                         nullptr, 0),
             key::F3);
-  const int left = 11, width = 54;  // a line of 52: columns 11 to 66, an interior of 54
-  EXPECT_EQ(script.row(0, 10), overlay(BLANK_ROW, left, "╔" + repeat("═", 19) + "► Read Error ◄" +
-                                                            repeat("═", 21) + "╗"));
-  EXPECT_EQ(script.row(0, 11), overlay(BLANK_ROW, left, "║" + pad(" " + box.lines[0], width) + "║"));
-  EXPECT_EQ(script.row(0, 12), overlay(BLANK_ROW, left, "║" + pad("", width) + "║"));
-  EXPECT_EQ(script.row(0, 13),
-            overlay(BLANK_ROW, left, "║" + pad(" Press any key to continue ... ", width) + "║"));
-  EXPECT_EQ(script.row(0, 14), overlay(BLANK_ROW, left, "╚" + repeat("═", width) + "╝"));
+  const int left = 11, right = 66;  // a line of 52: an interior of 54
+  expect_rows(script, 0,
+              screen_with(10, window_rows(10, left, 14, right, left + 20, "► Read Error ◄",
+                                          {" " + box.lines[0], "", " Press any key to continue ... "})),
+              10, 14);
   // Error colours: the secondary background.
   EXPECT_EQ(script.attribute(0, 11, left + 2), 0x4E);
   EXPECT_EQ(script.attribute(0, 10, left), 0x43);
@@ -189,7 +180,7 @@ TEST(MessageBox, TextBoxEditsAfterThePromptAndKeepsTheOldTextOnEscape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BoxFixture f;
-    const std::vector<std::string> before = f.screen_rows();
+    const std::vector<std::string> before = whole_screen(f.pc.screen);
     const Box box("Install Help/Manual Path", PATH_LINES);
     char path[61 + 1] = "C:\\OLD";
     KeyScript script(f.pc, c.keys);
@@ -200,6 +191,6 @@ TEST(MessageBox, TextBoxEditsAfterThePromptAndKeepsTheOldTextOnEscape) {
     EXPECT_EQ(script.row(0, 14), "║ Path? C:\\OLD" + repeat("▬", 54) + pad("", 10) + "║ ");
     EXPECT_EQ(script.row(0, 9), "╔" + repeat("═", 24) + "► Install Help/Manual Path ◄" +
                                     repeat("═", 25) + "╗ ");
-    for (int r = 0; r < 25; ++r) EXPECT_EQ(f.pc.screen.row_text(r), before[size_t(r)]) << r;
+    EXPECT_EQ(whole_screen(f.pc.screen), before);
   }
 }

@@ -15,11 +15,20 @@ class VideoTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(VideoTest, GotoComputesTheCellOffset) {
-  video_goto(24, 79, video);
-  EXPECT_EQ(video.offset, 3998);
-  video_goto(1, 2, video);
-  EXPECT_EQ(video.offset, 164);
+TEST_F(VideoTest, GotoPutsTheNextCharacterAtThatRowAndColumn) {
+  struct Case {
+    int8_t row, column;
+  } cases[] = {{0, 0}, {1, 2}, {12, 40}, {24, 0}, {24, 79}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.row) << "," << int(c.column));
+    video_goto(c.row, c.column, video);
+    video_putc('@', video);
+    EXPECT_EQ(pc.screen.character(c.row, c.column), '@');
+    EXPECT_EQ(pc.screen.screen_text().find('@'),
+              size_t(c.row) * 81 + size_t(c.column)) << "nowhere else";
+    video_goto(c.row, c.column, video);
+    video_putc(' ', video);
+  }
 }
 
 TEST_F(VideoTest, PutcAndPutsAdvanceWhileRectanglesStay) {
@@ -29,14 +38,13 @@ TEST_F(VideoTest, PutcAndPutsAdvanceWhileRectanglesStay) {
   video_putc('>', video);
   video_puts("Hello", video);
   video_puts("", video);
-  EXPECT_EQ(video.offset, (3 * 80 + 16) * 2);
-  EXPECT_EQ(pc.screen.row_text(3, 10, 6), ">Hello");
+  video_putc('!', video);
+  EXPECT_EQ(pc.screen.row_text(3, 10, 7), ">Hello!");
   EXPECT_EQ(pc.screen.attribute(3, 15), 0x1E);
 
   video_goto(5, 2, video);
   video_fill(1, 4, Cell(0x4F00 | 0xCD), video);  // a horizontal run
   video_fill(3, 1, Cell(0x4F00 | 0xBA), video);  // a vertical run over its first cell
-  EXPECT_EQ(video.offset, (5 * 80 + 2) * 2);
   EXPECT_EQ(pc.screen.row_text(5, 2, 4), "║═══");
   EXPECT_EQ(pc.screen.row_text(6, 2, 2), "║ ");
   EXPECT_EQ(pc.screen.row_text(7, 2, 1), "║");
@@ -49,7 +57,8 @@ TEST_F(VideoTest, PutcAndPutsAdvanceWhileRectanglesStay) {
   video_write_rect(2, 4, saved, video);
   EXPECT_EQ(pc.screen.row_text(20, 70, 4), "║═══");
   EXPECT_EQ(pc.screen.row_text(21, 70, 4), "║   ");
-  EXPECT_EQ(video.offset, (20 * 80 + 70) * 2);
+  video_putc('*', video);  // the rectangles left the position where it was
+  EXPECT_EQ(pc.screen.row_text(20, 70, 4), "*═══");
 }
 
 TEST_F(VideoTest, RunsPastTheLastColumnContinueOnTheNextRow) {

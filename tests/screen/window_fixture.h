@@ -1,15 +1,16 @@
 // What the window tests share: a screen painted with a pattern, so that the
 // cells a window covers and gives back are recognisable, and whole-screen
-// snapshots of characters and attributes.
+// snapshots of characters and attributes (screen rows as text come from
+// support/expected_screen.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
 #include "pc/machine.h"
 #include "screen/window.h"
+#include "support/expected_screen.h"
 
 constexpr uint16_t FRAME_ATTR = 0x1B;  // light cyan on blue
 constexpr uint16_t TEXT_ATTR = 0x1E;   // yellow on blue
@@ -30,13 +31,4 @@ inline std::vector<uint16_t> screen_cells(const pc::Machine& machine) {
   std::vector<uint16_t> cells(80 * 25);
   for (size_t i = 0; i < cells.size(); ++i) cells[i] = uint16_t(page[i * 2] | page[i * 2 + 1] << 8);
   return cells;
-}
-
-// Rows `from` to `to` of the screen, columns `column` to `column` + `width` − 1,
-// one line each.
-inline std::string screen_rows(const frontend::HeadlessFrontend& screen, int from, int to,
-                               int column, int width) {
-  std::string out;
-  for (int r = from; r <= to; ++r) out += screen.row_text(r, column, width) + "\n";
-  return out;
 }

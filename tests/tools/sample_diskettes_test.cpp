@@ -51,7 +51,7 @@ TEST(SampleDiskettes, AreStandardRawImagesOfTheirFormat) {
 }
 
 TEST(SampleDiskettes, PassFsckAndListTheirFilesInDirectoryOrder) {
-  if (!have_program("fsck.fat") || !have_program("mdir")) GTEST_SKIP() << "needs dosfstools and mtools";
+  ASSERT_TRUE(installed({"fsck.fat", "mdir"}));
   for (const Sample& sample : SAMPLE_DISKETTES) {
     SCOPED_TRACE(sample.name);
     const ToolRun fsck = run_tool("fsck.fat -n -V " + image_path(sample));
@@ -63,7 +63,7 @@ TEST(SampleDiskettes, PassFsckAndListTheirFilesInDirectoryOrder) {
 }
 
 TEST(SampleDiskettes, The360KRootHoldsAHiddenFileAndTheLabel) {
-  if (!have_program("mdir") || !have_program("mtype")) GTEST_SKIP() << "needs mtools";
+  ASSERT_TRUE(installed({"mdir", "mtype"}));
   const std::string image = image_path(SAMPLE_DISKETTES[3]);
   EXPECT_EQ(run_tool("mdir -a -b -i " + image + " ::").output,
             "::/REPORT.TXT\n::/HIDDEN.DAT\n::/SUBDIR/\n::/DATA.OLD/\n::/README\n");

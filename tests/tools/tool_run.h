@@ -1,9 +1,11 @@
 // Running a command line from a test: its exit status and what it printed.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 struct ToolRun {
@@ -23,7 +25,14 @@ inline ToolRun run_tool(const std::string& command) {
   return run;
 }
 
-// Whether a program is on the PATH.
-inline bool have_program(const std::string& name) {
-  return run_tool("command -v " + name + " >/dev/null").status == 0;
+// The interoperability tests' oracles, mtools and dosfstools, are part of
+// the test set: a missing one fails the test, as
+// ASSERT_TRUE(installed({"mformat", "fsck.fat"})).
+inline testing::AssertionResult installed(std::initializer_list<const char*> programs) {
+  for (const char* name : programs)
+    if (run_tool(std::string("command -v ") + name + " >/dev/null").status != 0)
+      return testing::AssertionFailure()
+             << name << " is not installed: the interoperability tests need mtools and "
+             << "dosfstools (bash scripts/test installs them)";
+  return testing::AssertionSuccess();
 }
