@@ -274,7 +274,7 @@ TEST_F(Copier, CopyingOntoTheDisketteJustLoadedEndsInCopyErrorCode1AndLeavesItAl
 }
 
 TEST_F(Copier, AnImageChangedOnTheHostIsLoadedAsItIsNow) {
-  if (!have_mtools()) GTEST_SKIP() << "mtools are not installed";
+  ASSERT_TRUE(installed({"mformat", "mcopy", "mdir"}));
   const std::string image = mtools_image("disk.img", "360");
   insert(A, image);
   ASSERT_EQ(load_source_disk(A), 0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "config/standard_window.h"
+#include "menus/standard_window.h"
 #include "help/help_files.h"
 #include "help/help_test_support.h"
 #include "support/expected_screen.h"
