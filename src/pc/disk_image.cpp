@@ -73,6 +73,10 @@ std::string sizes_known() {
   return names;
 }
 
+std::string no_folder_for(const std::string& path) {
+  return path + ": there is no folder " + folder_of(path) + " for it";
+}
+
 bool folder_takes_new_files(const std::string& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
@@ -118,9 +122,7 @@ std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken
              ReplacementFile::new_file_mode());
   if (fd < 0) {
     taken = errno == EEXIST;
-    const fs::path parent = fs::path(path).parent_path();
-    error = errno == ENOENT ? path + ": there is no folder " + parent.string() + " for it"
-                            : path + " cannot be made: " + std::strerror(errno);
+    error = errno == ENOENT ? no_folder_for(path) : path + " cannot be made: " + std::strerror(errno);
     return nullptr;
   }
   struct stat s {};
@@ -155,7 +157,7 @@ bool DiskImage::load(std::string& error) {
     }
     std::error_code ec;
     if (!fs::is_directory(folder_of(path_), ec)) {
-      error = path_ + ": there is no folder " + folder_of(path_) + " for it";
+      error = no_folder_for(path_);
       return false;
     }
     write_protected_ = read_only_ || !folder_takes_new_files(folder_of(path_));
