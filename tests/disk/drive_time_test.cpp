@@ -9,6 +9,7 @@
 #include "disk/copier.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
+#include "drive_model.h"
 #include "pc/drive_timing.h"
 
 namespace {
@@ -16,42 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace disk_test;
 using pc::DriveSpeed;
+using namespace drive_model;
 
 constexpr uint64_t TICK_US = 54'925;  // 1/18.2 s
-// The spin-up waits until more than 6 ticks have passed: from the start of
-// a tick, 7 of them.
-constexpr uint64_t SPIN_UP_US = 7 * pc::MICROSECONDS_PER_DAY / pc::TICKS_PER_DAY;
-
-// `t` rounded up to a whole number of `revolution`s.
-uint64_t next_turn(uint64_t t, uint64_t revolution) {
-  return revolution ? (t + revolution - 1) / revolution * revolution : t;
-}
-
-// Between the drive check's probe and the FAT, the loader draws its window:
-// about 9 ms of work on the PC.
-constexpr uint64_t WINDOW_DRAWING_US = 9'000;
-
-// The model's figures for a 360K diskette, from a start where a tick and a
-// turn of the diskette begin together and both heads stand at cylinder 0.
-uint64_t load_us(DriveSpeed speed) {
-  const pc::DriveFigures drive = pc::drive_figures(speed);
-  // The probe reads sector 1 after the spin-up; the FAT, sectors 2 to 5,
-  // after the window is drawn (at real speed sector 2 has gone by then).
-  uint64_t t = SPIN_UP_US;
-  t += pc::transfer_us(drive, t, 1, 1) + WINDOW_DRAWING_US;
-  t += pc::transfer_us(drive, t, 2, 4);
-  // Cylinder 0 waits for sector 1 and reads both sides; each further
-  // cylinder's step lets sector 1 go by: three turns a cylinder.
-  t += pc::transfer_us(drive, t, 1, 9) + drive.revolution_us;
-  return t + 39 * 3 * drive.revolution_us;
-}
-uint64_t copy_us(DriveSpeed speed, bool formatted) {
-  const uint64_t turn = pc::drive_figures(speed).revolution_us;
-  // Each side written and verified (and formatted first): two (three) turns;
-  // a step costs one more.
-  const uint64_t side = formatted ? 3 * turn : 2 * turn;
-  return next_turn(SPIN_UP_US, turn) + 2 * side + 39 * (2 * side + turn);
-}
 
 class DriveTime : public DiskCommand {
  protected:
@@ -63,16 +31,10 @@ class DriveTime : public DiskCommand {
   // Runs `command` with the drives at `speed`, started where a tick and a
   // turn of the diskette begin and the heads at cylinder 0; its time.
   uint64_t timed(DriveSpeed speed, const std::function<int16_t()>& command) {
-    pc::Machine& m = pc.machine;
-    m.diskettes.set_timing(m.clock, DriveSpeed::Instant);
-    reset_disk_system();
-    m.diskettes.set_timing(m.clock, speed);
-    const uint64_t turn = pc::drive_figures(DriveSpeed::Real).revolution_us;
-    m.clock.spend(next_turn(m.clock.now_us(), turn) - m.clock.now_us());
-    m.clock.set_ticks(1000);
-    const uint64_t start = m.clock.now_us();
+    start_even(pc.machine, speed);
+    const uint64_t start = pc.machine.clock.now_us();
     EXPECT_EQ(command(), 0);
-    return m.clock.now_us() - start;
+    return pc.machine.clock.now_us() - start;
   }
   uint64_t timed_load(DriveSpeed speed) {
     return timed(speed, [] { return load_source_disk(A); });
