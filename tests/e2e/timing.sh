@@ -3,6 +3,7 @@
 # state of the progress line: a recording of what Vantrel writes to the
 # terminal during a load shows the track counter at every value from 00 to
 # 39 with the letter R; during a copy with forced formatting, F, W and V.
+# Keys typed while a drive works wait for the program; F12 is refused.
 source "$(dirname "$0")/lib.sh"
 
 SAMPLES=${2:?usage: $0 path/to/vantrel path/to/samples}
@@ -82,4 +83,24 @@ for track in $(seq -w 0 39); do
 done
 quit_program
 cmp -s copy.img "$SAMPLES/sample-360k.img" || fail "the copy differs from the source"
+
+# Real drives: a load (of 160K, 17 s) takes long enough to type into. F12 is refused with a
+# word on the status line; "d", typed meanwhile, opens the directory once
+# the load is done.
+restart_tmux
+start "$VANTREL --drive-speed real -a $SAMPLES/sample-160k.img:ro"
+past_title
+status_line() { screen_text | sed -n 26p; }
+status_line | grep -q "real drives  F12 diskettes" || fail "the status line does not name the speed"
+send c
+wait_for "1 Load A:"
+send 1
+wait_for "Reading Disk"
+send F12
+wait_for "F12: drive busy"
+send d
+screen_text | grep -q "Reading Disk" || fail "the load stopped for F12"
+screen_text | grep -q "Change the diskette" && fail "F12 opened its prompt during the load"
+wait_for "In-Memory Directory" 40
+status_line | grep -q "real drives  F12 diskettes" || fail "F12 stays refused after the load"
 echo "timing: ok"
