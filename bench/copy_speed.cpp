@@ -1,13 +1,17 @@
-// One load and ten verified copies of a 360K diskette image, next to ten
-// `dd conv=fsync` of the same file. The program runs on the headless
-// frontend, whose virtual clock skips the drive's spin-up waits: what is
-// measured is the work of reading, writing, verifying and syncing.
+// For each drive speed, one load and one verified copy of a 360K diskette
+// image, in the time the person at the terminal would wait for them (the
+// virtual clock's), beside the drive model's figures. Then, with instant
+// drives, one load and ten verified copies next to ten `dd conv=fsync` of
+// the same file, in host time: the work of reading, writing, verifying and
+// syncing. The program runs on the headless frontend, whose virtual clock
+// never sleeps.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/program_state.h"
@@ -21,6 +25,8 @@
 #include "pc/pc.h"
 #include "screen/video.h"
 
+#include "drive_model.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -32,29 +38,76 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double time_vantrel(const fs::path& source, const fs::path& folder) {
-  reset_program_state();
-  frontend::HeadlessFrontend screen;
-  pc::Machine machine({}, screen);
-  std::string error;
-  if (!machine.diskettes.insert(0, source.string() + ":ro", error) ||
-      !machine.diskettes.insert(1, (folder / "copy-%02d.img").string(), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return -1;
+// The machine with the source in A: and `destination` in B:, as start-up
+// and the interactive run leave it before the first command.
+class Bench {
+ public:
+  Bench(const fs::path& source, const std::string& destination)
+      : machine_((reset_program_state(), pc::MachineOptions{}), screen_) {
+    std::string error;
+    ready_ = machine_.diskettes.insert(0, source.string() + ":ro", error) &&
+             machine_.diskettes.insert(1, destination, error);
+    if (!ready_) std::fprintf(stderr, "%s\n", error.c_str());
+    allocate_track_image();
+    video_memory = pc_address(0xB800, 0);
+    save_disk_parameters();
+    tune_disk_parameters(1);
+    set_default_config();
   }
-  // What start-up and the interactive run set up before the first command.
-  allocate_track_image();
-  video_memory = pc_address(0xB800, 0);
-  save_disk_parameters();
-  tune_disk_parameters(1);
-  set_default_config();
+  bool ready() const { return ready_; }
+  pc::Machine& machine() { return machine_; }
 
+ private:
+  frontend::HeadlessFrontend screen_;
+  pc::Machine machine_;
+  bool ready_ = false;
+};
+
+bool load() { return load_source_disk(0) == 0; }
+bool copy() {
+  format_before_write = int16_t(live_config.force_format);
+  return copy_disk(1, source_format) == 0;
+}
+bool formatting_copy() {
+  format_before_write = 1;
+  return copy_disk(1, source_format) == 0;
+}
+
+// Seconds on the virtual clock that a load, a verified copy onto a
+// formatted diskette and one that formats take with the drives at `speed`,
+// each started as the model's figures assume.
+struct Waited {
+  double load, copy, formatting_copy;
+};
+std::optional<Waited> time_drive_speed(pc::DriveSpeed speed, const fs::path& source,
+                                       const fs::path& folder) {
+  const fs::path destination = folder / "formatted.img";
+  fs::copy_file(source, destination, fs::copy_options::overwrite_existing);
+  Bench bench(source, destination.string());
+  pc::Machine& machine = bench.machine();
+  const auto timed = [&](bool (*command)()) -> std::optional<double> {
+    drive_model::start_even(machine, speed);
+    const uint64_t start = machine.clock.now_us();
+    if (!command()) return std::nullopt;
+    return double(machine.clock.now_us() - start) / 1e6;
+  };
+  if (!bench.ready()) return std::nullopt;
+  const auto loaded = timed(load);
+  const auto copied = loaded ? timed(copy) : std::nullopt;
+  const auto formatted = copied ? timed(formatting_copy) : std::nullopt;
+  if (!formatted) return std::nullopt;
+  return Waited{*loaded, *copied, *formatted};
+}
+
+// Host seconds for one load and COPIES copies with instant drives.
+double time_vantrel(const fs::path& source, const fs::path& folder) {
+  Bench bench(source, (folder / "copy-%02d.img").string());
+  if (!bench.ready()) return -1;
+  bench.machine().diskettes.set_timing(bench.machine().clock, pc::DriveSpeed::Instant);
   const auto start = Clock::now();
-  if (load_source_disk(0) != 0) return -1;
-  for (int i = 0; i < COPIES; ++i) {
-    format_before_write = int16_t(live_config.force_format);
-    if (copy_disk(1, source_format) != 0) return -1;
-  }
+  if (!load()) return -1;
+  for (int i = 0; i < COPIES; ++i)
+    if (!copy()) return -1;
   return seconds_since(start);
 }
 
@@ -75,12 +128,35 @@ double time_dd(const fs::path& source, const fs::path& folder) {
   return seconds_since(start);
 }
 
+// One load and one copy at each drive speed, beside the model's figures.
+bool print_drive_speeds(const fs::path& source, const fs::path& folder) {
+  std::printf("drives    one load (model)     verified copy (model)  formatting (model)\n");
+  for (const pc::DriveSpeed speed :
+       {pc::DriveSpeed::Real, pc::DriveSpeed::Fast, pc::DriveSpeed::Instant}) {
+    const std::optional<Waited> waited = time_drive_speed(speed, source, folder);
+    if (!waited) return false;
+    std::printf("%-8s %6.2f s (%6.2f s)  %6.2f s (%6.2f s)    %6.2f s (%6.2f s)\n",
+                pc::drive_speed_name(speed), waited->load,
+                double(drive_model::load_us(speed)) / 1e6, waited->copy,
+                double(drive_model::copy_us(speed, false)) / 1e6, waited->formatting_copy,
+                double(drive_model::copy_us(speed, true)) / 1e6);
+  }
+  fs::remove(folder / "formatted.img");
+  std::printf("(the time a person waits; instant: only the program's own spin-up waits)\n\n");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path source = argc > 1 ? argv[1] : VANTREL_SAMPLE_360K;
   const fs::path folder = fs::temp_directory_path() / ("vantrel-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
+  if (!print_drive_speeds(source, folder)) {
+    fs::remove_all(folder);
+    std::fprintf(stderr, "the benchmark could not run\n");
+    return 1;
+  }
   const double dd = time_dd(source, folder);
   const double vantrel = time_vantrel(source, folder);
   bool identical = true;
@@ -97,7 +173,7 @@ int main(int argc, char** argv) {
   }
   std::printf("source: %s (%ju bytes)\n", source.c_str(), std::uintmax_t(fs::file_size(source)));
   std::printf("ten dd conv=fsync:                  %7.3f s\n", dd);
-  std::printf("vantrel: one load + ten copies:     %7.3f s  (%.2f × dd; target: at most 1.5)%s\n",
+  std::printf("vantrel, instant drives:\n  one load + ten copies:            %7.3f s  (%.2f × dd; target: at most 1.5)%s\n",
               vantrel, vantrel / dd, identical ? "" : "  COPIES INCOMPLETE");
   return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One load and ten verified copies of a 360K image against ten dd conv=fsync.
+# A load and a copy of a 360K image at each drive speed beside the drive
+# model's figures; one load and ten verified copies against ten dd conv=fsync.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}

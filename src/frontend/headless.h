@@ -53,6 +53,7 @@ class HeadlessFrontend : public pc::Frontend {
   pc::Clock::Mode clock_mode() const override { return pc::Clock::Mode::Virtual; }
   void attach(pc::Machine& machine) override { machine_ = &machine; }
   void on_activity() override {}
+  void on_drive_busy() override {}
   void wait_for_key() override;
   void poll_keys() override;
   void write_console(std::string_view text) override { console_text_ += text; }

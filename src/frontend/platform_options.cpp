@@ -9,7 +9,8 @@ namespace frontend {
 
 const char* const USAGE_LINE =
     "usage: vantrel [-a IMAGE] [-b IMAGE] [-c DIR] [--mono] [--dos-version X.Y]\n"
-    "               [--free-kb N] [--fault SPEC] [--help] [--version] [CONFIG-FILE]\n";
+    "               [--free-kb N] [--fault SPEC] [--drive-speed MODE] [--help]\n"
+    "               [--version] [CONFIG-FILE]\n";
 
 const char* const HELP_TEXT =
     "Vantrel duplicates 5 1/4-inch DOS diskettes (160K, 180K, 320K, 360K) kept as\n"
@@ -39,6 +40,13 @@ const char* const HELP_TEXT =
     "                      not found, 80 not ready); COUNT how many calls fail\n"
     "                      (default: all). May be given more than once.\n"
     "                      Example: --fault a:12:1:read  --fault b:0:0:3:write:03:3\n"
+    "  --drive-speed MODE  how fast the diskette drives work:\n"
+    "                        real     as a real drive: about 25 s to load a 360K\n"
+    "                                 diskette, 40 s to write and verify a copy\n"
+    "                                 (56 s when it formats the tracks too)\n"
+    "                        fast     the same drive twenty times faster (default):\n"
+    "                                 you still see every track go by\n"
+    "                        instant  no drive time at all\n"
     "  --help, --version   this text; the version\n"
     "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF\n"
     "\n"
@@ -132,6 +140,14 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
         return std::nullopt;
       }
       o.faults.push_back(v);
+    } else if (a == "--drive-speed") {
+      if (!value(v)) return std::nullopt;
+      const std::optional<pc::DriveSpeed> speed = pc::parse_drive_speed(v);
+      if (!speed) {
+        error = "--drive-speed " + v + ": expected real, fast or instant";
+        return std::nullopt;
+      }
+      o.machine.drive_speed = *speed;
     } else if (a == "--help" || a == "-h") {
       o.show_help = true;
     } else if (a == "--version") {

@@ -2,7 +2,8 @@
 // what remains for the program itself.
 //
 //   vantrel [-a IMAGE] [-b IMAGE] [-c DIR] [--mono] [--dos-version X.Y]
-//           [--free-kb N] [--fault SPEC] [--help] [--version] [CONFIG-FILE]
+//           [--free-kb N] [--fault SPEC] [--drive-speed MODE] [--help]
+//           [--version] [CONFIG-FILE]
 #pragma once
 
 #include <optional>

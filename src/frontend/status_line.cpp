@@ -7,7 +7,8 @@ namespace frontend {
 
 namespace {
 
-constexpr const wchar_t* STATUS_HINT = L"F12 diskettes ";
+constexpr const wchar_t* F12_HINT = L"F12 diskettes ";
+constexpr const wchar_t* F12_REFUSED = L"F12: drive busy ";
 constexpr const wchar_t* A_LABEL = L" A: ";
 constexpr const wchar_t* B_LABEL = L"   B: ";
 
@@ -37,8 +38,15 @@ std::wstring keep_start(const std::wstring& text, size_t width) {
   return text.substr(0, width - 1) + L'\u2026';
 }
 
-std::wstring status_line(const std::string& a, const std::string& b, size_t width) {
-  const std::wstring hint = STATUS_HINT, a_label = A_LABEL, b_label = B_LABEL;
+std::wstring status_hint(pc::DriveSpeed speed, bool f12_refused) {
+  std::wstring hint;
+  if (speed != pc::DEFAULT_DRIVE_SPEED) hint = widen(pc::drive_speed_name(speed)) + L" drives  ";
+  return hint + (f12_refused ? F12_REFUSED : F12_HINT);
+}
+
+std::wstring status_line(const std::string& a, const std::string& b, const std::wstring& hint,
+                         size_t width) {
+  const std::wstring a_label = A_LABEL, b_label = B_LABEL;
   const std::wstring a_text = widen(a), b_text = widen(b);
   const size_t room = width - hint.size() - a_label.size() - b_label.size() - 1;
   const size_t a_width =

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "pc/drive_timing.h"
+
 namespace frontend {
 
 // UTF-8 text (file names, messages) as the terminal's wide characters, as
@@ -18,10 +20,16 @@ std::wstring keep_end(const std::wstring& text, size_t width);
 // what a message says first matters most.
 std::wstring keep_start(const std::wstring& text, size_t width);
 
+// The words at the right of the status line: the speed of the drives when it
+// is not the default, and the F12 hint, or, when F12 was pressed while a
+// drive worked, that it waits for the drive.
+std::wstring status_hint(pc::DriveSpeed speed, bool f12_refused);
+
 // The status line, `width` characters: what drives A: and B: hold (their
-// descriptions, UTF-8) and the F12 hint at the right. When the descriptions
-// do not both fit, each keeps what the other leaves free, and neither gets
+// descriptions, UTF-8) and `hint` at the right. When the descriptions do
+// not both fit, each keeps what the other leaves free, and neither gets
 // less than half of the room.
-std::wstring status_line(const std::string& a, const std::string& b, size_t width);
+std::wstring status_line(const std::string& a, const std::string& b, const std::wstring& hint,
+                         size_t width);
 
 }  // namespace frontend

@@ -5,13 +5,16 @@
 // with its shape, and a status line on a 26th row when there is one, naming
 // what each drive holds. F12 never reaches the program: it opens a prompt on
 // the status line (on a 25-row terminal, over the last row for as long as it
-// is open) to put another image into A: or B: or to eject one. Output
-// is diffed cell by cell and sent at most about 60 times a second while the
-// program draws, and always before it waits for a key. Text the program
-// writes to standard output goes straight to the terminal before the screen
-// starts; written while the screen is up, it is held and shown once the
-// screen has been given back, so it never tears the picture. Keys are
-// decoded into BIOS key codes. The terminal is given back on every way out: quit, error
+// is open) to put another image into A: or B: or to eject one; while a
+// diskette drive works it is refused with a word on the status line, and
+// other keys wait in the keyboard buffer. Output is diffed cell by cell and
+// sent at most about 60 times a second while the program draws, and always
+// before it waits for a key or for a drive, so that every track number and
+// activity letter of a load or copy shows. Text the program writes to
+// standard output goes straight to the terminal before the screen starts;
+// written while the screen is up, it is held and shown once the screen has
+// been given back, so it never tears the picture. Keys are decoded into
+// BIOS key codes. The terminal is given back on every way out: quit, error
 // and the signals that end a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT).
 #pragma once
 
@@ -43,6 +46,7 @@ class TerminalFrontend : public pc::Frontend {
   pc::Clock::Mode clock_mode() const override { return pc::Clock::Mode::RealTime; }
   void attach(pc::Machine& machine) override { machine_ = &machine; }
   void on_activity() override;
+  void on_drive_busy() override;
   void wait_for_key() override;
   void poll_keys() override;
   void write_console(std::string_view text) override;
@@ -72,6 +76,8 @@ class TerminalFrontend : public pc::Frontend {
   void run_media_prompt();
   std::optional<Key> prompt_key();
   void draw_inverse_row(int row, std::wstring line);
+  // A key for the program: it waits with the others until the program reads it.
+  void type_key(const Key& typed);
   void deliver_keys();
   void set_cursor_shape(bool block);
 
@@ -87,6 +93,7 @@ class TerminalFrontend : public pc::Frontend {
   int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
   std::string console_held_;  // standard output written while the screen is up
+  bool f12_refused_ = false;  // F12 came while a drive worked; the program has not waited since
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
   std::map<std::pair<short, short>, short> pairs_;

@@ -27,11 +27,13 @@ std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
   return keys;
 }
 
-void TerminalFrontend::read_input(int timeout_ms) {
+void TerminalFrontend::type_key(const Key& typed) {
   // A character that code page 437 lacks has no key code: the program never sees it.
-  const auto to_program = [this](const Key& k) {
-    if (k.code) typed_.push_back(*k.code);
-  };
+  if (typed.code) typed_.push_back(*typed.code);
+}
+
+void TerminalFrontend::read_input(int timeout_ms) {
+  const auto to_program = [this](const Key& k) { type_key(k); };
   const std::vector<Key> keys = read_keys(timeout_ms);
   const auto f12 = std::find_if(keys.begin(), keys.end(),
                                 [](const Key& k) { return k.code == key::F12; });
@@ -53,9 +55,25 @@ void TerminalFrontend::deliver_keys() {
   }
 }
 
+// The drive's work cannot be interrupted: F12 would change a diskette
+// under it, so it is refused; other keys go to the keyboard buffer.
+void TerminalFrontend::on_drive_busy() {
+  if (!screen_) start();
+  handle_signals();
+  for (const Key& k : read_keys(0)) {
+    if (k.code == key::F12)
+      f12_refused_ = true;
+    else
+      type_key(k);
+  }
+  deliver_keys();
+  flush();
+}
+
 void TerminalFrontend::wait_for_key() {
   if (!screen_) start();
   handle_signals();
+  f12_refused_ = false;
   flush();
   for (;;) {
     deliver_keys();

@@ -23,50 +23,87 @@ bool DisketteSystem::valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t 
   return drive < DRIVES && head < MEDIUM_HEADS && sector > 0 && count > 0;
 }
 
-uint8_t DisketteSystem::done(const DiskCall& call) {
+void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
+  clock_ = &clock;
+  speed_ = speed;
+}
+
+// A call the BIOS refused, or one on an empty drive (no diskette turns in
+// it), takes no drive time.
+uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
+  const bool reached = call.status != DISK_BAD_COMMAND && call.status != DISK_NOT_READY;
+  busy_us_ = reached ? busy_us : 0;
   if (observer) observer(call);
   return call.status;
 }
 
-// Nothing to recalibrate: the drives keep no head position.
-uint8_t DisketteSystem::reset() { return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, DISK_OK}); }
+uint64_t DisketteSystem::drive_time(uint8_t drive, uint8_t cylinder, int first, int count) {
+  if (!clock_) return 0;
+  const DriveFigures figures = drive_figures(speed_);
+  const uint64_t seek = seek_us(figures, head_cylinder_[drive], cylinder);
+  head_cylinder_[drive] = cylinder;
+  return seek + transfer_us(figures, clock_->now_us() + seek, first, count);
+}
+
+// Recalibrates both drives, one after the other.
+uint8_t DisketteSystem::reset() {
+  uint64_t busy_us = 0;
+  if (clock_)
+    for (uint8_t& cylinder : head_cylinder_) {
+      busy_us += seek_us(drive_figures(speed_), cylinder, 0);
+      cylinder = 0;
+    }
+  return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, DISK_OK}, busy_us);
+}
 
 uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                              uint8_t count, uint8_t* buffer) {
   DiskCall call{DISK_FUNCTION_READ, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
-  if (valid(drive, head, sector, count))
+  uint64_t busy_us = 0;
+  if (valid(drive, head, sector, count)) {
+    busy_us = drive_time(drive, cylinder, sector, count);
     call.status = drives_[drive].read(head, cylinder, sector, count, buffer);
-  return done(call);
+  }
+  return done(call, busy_us);
 }
 
 uint8_t DisketteSystem::write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                               uint8_t count, const uint8_t* buffer) {
   DiskCall call{DISK_FUNCTION_WRITE, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
-  if (valid(drive, head, sector, count))
+  uint64_t busy_us = 0;
+  if (valid(drive, head, sector, count)) {
+    busy_us = drive_time(drive, cylinder, sector, count);
     call.status = drives_[drive].write(head, cylinder, sector, count, buffer);
-  return done(call);
+  }
+  return done(call, busy_us);
 }
 
 uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                                uint8_t count) {
   DiskCall call{DISK_FUNCTION_VERIFY, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
-  if (valid(drive, head, sector, count))
+  uint64_t busy_us = 0;
+  if (valid(drive, head, sector, count)) {
+    busy_us = drive_time(drive, cylinder, sector, count);
     call.status = drives_[drive].verify(head, cylinder, sector, count);
-  return done(call);
+  }
+  return done(call, busy_us);
 }
 
 uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
                                const uint8_t* fields) {
   DiskCall call{DISK_FUNCTION_FORMAT, drive, cylinder, head, 0, count, DISK_BAD_COMMAND};
+  uint64_t busy_us = 0;
   std::vector<AddressField> parsed;
   for (int i = 0; i < count; ++i, fields += FIELD_BYTES)
     parsed.push_back({fields[0], fields[1], fields[2], fields[3]});
   const bool sizes_ok = std::all_of(parsed.begin(), parsed.end(), [](const AddressField& f) {
     return f.size_code <= LARGEST_SIZE_CODE;
   });
-  if (valid(drive, head, 1, count) && sizes_ok)
+  if (valid(drive, head, 1, count) && sizes_ok) {
+    busy_us = drive_time(drive, cylinder, 1, SLOTS_PER_TRACK);
     call.status = drives_[drive].format(head, cylinder, parsed);
-  return done(call);
+  }
+  return done(call, busy_us);
 }
 
 bool DisketteSystem::insert(uint8_t drive, const std::string& spec, std::string& error) {

@@ -5,13 +5,19 @@
 // 01h) and then served by the drive. The status codes are in
 // pc/diskette_drive.h: 80h empty drive, 03h write-protected, 04h sector not
 // found, 10h CRC error (injected), 20h the image file could not be written.
+//
+// Each call that reaches a drive keeps the controller busy for as long as
+// pc/drive_timing.h says: the head moves from where the drive's last call
+// left it, and a reset steps every head back to cylinder 0.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "pc/clock.h"
 #include "pc/diskette_drive.h"
+#include "pc/drive_timing.h"
 
 namespace pc {
 
@@ -54,6 +60,14 @@ class DisketteSystem {
   // What a drive holds, in a few words for the status line.
   std::string describe(uint8_t drive) const;
 
+  // The drives run at `speed`, their diskettes turning with `clock`. Until
+  // this is called they take no time.
+  void set_timing(const Clock& clock, DriveSpeed speed);
+  DriveSpeed speed() const { return speed_; }
+  // How long the last call kept the controller busy (an observer reads it
+  // for the call it is told of).
+  uint64_t busy_us() const { return busy_us_; }
+
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
 
@@ -62,10 +76,18 @@ class DisketteSystem {
   std::function<void(const DiskCall&)> observer;
 
  private:
-  uint8_t done(const DiskCall& call);
+  // Reports the call; `busy_us` is the drive time it took.
+  uint8_t done(const DiskCall& call, uint64_t busy_us);
+  // The time of a call on `drive` that moves its head to `cylinder` and lets
+  // `count` sector slots from sector `first` on pass.
+  uint64_t drive_time(uint8_t drive, uint8_t cylinder, int first, int count);
   static bool valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count);
 
   DisketteDrive drives_[DRIVES];
+  uint8_t head_cylinder_[DRIVES] = {};  // where each head stands
+  const Clock* clock_ = nullptr;
+  DriveSpeed speed_ = DriveSpeed::Instant;
+  uint64_t busy_us_ = 0;
   uint8_t digital_output_ = 0x0C;  // controller enabled, DMA on, motors off
 };
 

@@ -31,6 +31,9 @@ class Frontend {
   virtual void write_console(std::string_view text) = 0;
   // The speaker starts a tone of `frequency_hz`, or falls silent (0).
   virtual void speaker(unsigned frequency_hz) = 0;
+  // A diskette drive starts to work and the program waits for it: show the
+  // screen now, so that each track number and activity letter is seen.
+  virtual void on_drive_busy() = 0;
   // The program has ended: show the last frame and give the display back.
   virtual void shutdown() = 0;
 };

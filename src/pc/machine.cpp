@@ -42,6 +42,7 @@ Machine::Machine(const MachineOptions& options, Frontend& frontend)
   vector[0] = DISK_PARAMETER_OFFSET & 0xFF;
   vector[1] = DISK_PARAMETER_OFFSET >> 8;
   vector[2] = vector[3] = 0;
+  diskettes.set_timing(clock, options.drive_speed);
   current = this;
   frontend_.attach(*this);
 }
@@ -53,6 +54,12 @@ Machine::~Machine() {
 void Machine::spend(uint64_t us) {
   clock.spend(us);
   frontend_.on_activity();
+}
+
+void Machine::drive_busy(uint64_t us) {
+  if (us == 0) return;
+  frontend_.on_drive_busy();
+  spend(us);
 }
 
 uint8_t Machine::port_in(uint16_t port) {

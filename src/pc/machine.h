@@ -10,6 +10,7 @@
 
 #include "pc/clock.h"
 #include "pc/diskette.h"
+#include "pc/drive_timing.h"
 #include "pc/dos_files.h"
 #include "pc/frontend.h"
 #include "pc/memory.h"
@@ -30,6 +31,7 @@ struct MachineOptions {
   uint16_t free_paragraphs = paragraphs_for_kb(DEFAULT_FREE_KB);  // the free block at start
   std::filesystem::path c_root = ".";  // host directory of drive C:
   std::filesystem::path append_dir;    // where files opened for reading are also looked for
+  DriveSpeed drive_speed = DEFAULT_DRIVE_SPEED;
 };
 
 // Thrown out of the program when the person or the system ends it from
@@ -76,6 +78,9 @@ class Machine {
   // Work the program does costs time on the PC; each BIOS call and port
   // access spends a little and gives the frontend its chance to draw.
   void spend(uint64_t us);
+  // A diskette drive works for `us` microseconds: the frontend shows the
+  // screen as it stands, which nothing changes meanwhile.
+  void drive_busy(uint64_t us);
 
  private:
   void update_speaker(uint8_t old_gate);

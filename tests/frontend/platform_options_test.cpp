@@ -36,10 +36,28 @@ TEST(PlatformOptions, DosVersionsAreReadTheWayDosReportsThem) {
   }
 }
 
+TEST(PlatformOptions, DriveSpeedIsChosenByName) {
+  struct Case {
+    std::vector<std::string> args;
+    pc::DriveSpeed speed;
+  } cases[] = {{{}, pc::DriveSpeed::Fast},
+               {{"--drive-speed", "real"}, pc::DriveSpeed::Real},
+               {{"--drive-speed", "fast"}, pc::DriveSpeed::Fast},
+               {{"--drive-speed", "instant"}, pc::DriveSpeed::Instant}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "default" : c.args[1]);
+    std::string error;
+    auto o = parse_platform_options(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->machine.drive_speed, c.speed);
+  }
+}
+
 TEST(PlatformOptions, MistakesAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"}, {"-a"},           {"--free-kb", "lots"}, {"--free-kb", "9999"},
-      {"--dos-version", "three"}, {"--dos-version", "3.300"}, {"-c", "/no/such/dir"}};
+      {"--dos-version", "three"}, {"--dos-version", "3.300"}, {"-c", "/no/such/dir"},
+      {"--drive-speed", "slow"}, {"--drive-speed"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0]);
     std::string error;

@@ -29,8 +29,29 @@ TEST(StatusLine, SharesTheRoomBetweenTheDrivesByNeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(narrow(status_line(c.a, c.b, 80)), c.line);
+    EXPECT_EQ(narrow(status_line(c.a, c.b, L"F12 diskettes ", 80)), c.line);
   }
+}
+
+TEST(StatusLine, HintNamesTheDriveSpeedAndAnF12ThatWaits) {
+  const Utf8Locale locale;
+  struct Case {
+    pc::DriveSpeed speed;
+    bool f12_refused;
+    std::string hint;
+  } cases[] = {
+      {pc::DriveSpeed::Fast, false, "F12 diskettes "},
+      {pc::DriveSpeed::Real, false, "real drives  F12 diskettes "},
+      {pc::DriveSpeed::Instant, false, "instant drives  F12 diskettes "},
+      {pc::DriveSpeed::Fast, true, "F12: drive busy "},
+      {pc::DriveSpeed::Real, true, "real drives  F12: drive busy "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    EXPECT_EQ(narrow(frontend::status_hint(c.speed, c.f12_refused)), c.hint);
+  }
+  EXPECT_EQ(narrow(status_line("master.img", "empty", L"real drives  F12 diskettes ", 80)),
+            " A: master.img   B: empty                            real drives  F12 diskettes ");
 }
 
 TEST(StatusLine, FitsTextIntoTheRow) {
