@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
   try {
     pc::Machine machine(options->machine, terminal);
     if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
+    if (const std::string reason = terminal.unusable_reason(); !reason.empty()) {
+      std::fprintf(stderr, "vantrel: %s\n", reason.c_str());
+      return 1;
+    }
     const int status = program_entry(options->program_arguments);
     terminal.shutdown();
     return status;

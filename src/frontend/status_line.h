@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -14,9 +15,9 @@ std::wstring widen(const std::string& text);
 // At most `width` characters of `text`, losing its beginning (marked with
 // "…"): the end of a file name and what follows it say more.
 std::wstring keep_end(const std::wstring& text, size_t width);
-// At most `width` characters of `text`, losing its end (marked with "…"):
-// what a message says first matters most.
-std::wstring keep_start(const std::wstring& text, size_t width);
+// `text` on as many lines of at most `width` characters as it needs, broken
+// at spaces; a word longer than a line is broken where the line ends.
+std::vector<std::wstring> wrap_words(const std::wstring& text, size_t width);
 
 // The status line, `width` characters: what drives A: and B: hold (their
 // descriptions, UTF-8) and the F12 hint at the right. When the descriptions

@@ -14,9 +14,12 @@ send c
 wait_for "1 Load A:"
 send 1
 wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
+status_line() { screen_text | sed -n 26p; }
 for n in 1 2 3 4 5; do
+  status_line | grep -qF "B: copy-0$n.img (auto #$n, blank)" || fail "copy $n: no blank named"
   send b
-  wait_for "copy-0$n.img" 20
+  # Once a copy is complete, the status line names the next blank.
+  wait_for "B: copy-0$((n + 1)).img (auto #$((n + 1)), blank)" 20
   sleep 0.3
 done
 quit_program
