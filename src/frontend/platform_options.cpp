@@ -40,7 +40,9 @@ const char* const HELP_TEXT =
     "                      (default: all). May be given more than once.\n"
     "                      Example: --fault a:12:1:read  --fault b:0:0:3:write:03:3\n"
     "  --help, --version   this text; the version\n"
-    "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF\n"
+    "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF: a name\n"
+    "                      on drive C:, or the path of an existing file outside it;\n"
+    "                      it is read at start and Install > Retain saves to it\n"
     "\n"
     "While Vantrel runs, F12 changes or ejects the diskette in a drive; F1 gives\n"
     "help everywhere.\n";

@@ -43,3 +43,7 @@ void dos_free(void* block) {
 std::FILE* dos_fopen(const char* name, const char* mode) {
   return machine().files.open(name, mode);
 }
+
+std::FILE* dos_fopen_appended(const char* name, const char* mode) {
+  return machine().files.open_appended(name, mode);
+}

@@ -92,4 +92,29 @@ wait_gone "image file"
 [ "$(screen_text | sed -n 24p)" = "$(echo "$before" | sed -n 24p)" ] ||
   fail "the rows the reason covered were not given back"
 quit_program
+
+# A configuration file named by its host path, outside drive C:: read at
+# start (its magenta background instead of the default blue) and written by
+# Retain, nowhere else. One that cannot be read is refused before the screen.
+mkdir croot elsewhere
+{ printf '\x00\x0e\x02\x04\x05\x0f\x0e\x00\x00\x00Y'; head -c 63 /dev/zero; } > elsewhere/green.cnf
+touch -d 2000-01-01 elsewhere/green.cnf
+restart_tmux
+start "TERM=screen $VANTREL -c croot $WORKDIR/elsewhere/green.cnf"
+wait_for_title
+screen_with_colours | head -1 | grep -qF $'\e[45m╔' || fail "not in the file's colours"
+send Enter
+wait_for "Help for selected menu item"
+send i r
+wait_for "Configuration file? $WORKDIR/elsewhere/green.cnf"
+send Enter
+wait_gone "Configuration file?"
+quit_program
+[ -n "$(find elsewhere/green.cnf -newermt 2001-01-01)" ] || fail "Retain did not write the file"
+[ -z "$(ls -A croot)" ] || fail "Retain wrote on drive C:: $(ls -A croot)"
+status=0
+"$VANTREL" "$WORKDIR/elsewhere/nosuch.cnf" </dev/null >out.txt 2>err.txt || status=$?
+[ $status = 2 ] || fail "a missing configuration file: status $status"
+grep -qx "vantrel: configuration file $WORKDIR/elsewhere/nosuch.cnf: no such file" err.txt ||
+  fail "a missing configuration file: $(cat err.txt)"
 echo "PASS"
