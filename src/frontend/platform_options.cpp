@@ -45,7 +45,7 @@ const char* const HELP_TEXT =
     "                      it is read at start and Install > Retain saves to it\n"
     "\n"
     "While Vantrel runs, F12 changes or ejects the diskette in a drive; F1 gives\n"
-    "help everywhere.\n";
+    "help on the menus and in most windows; Esc on the menu bar leads to Quit.\n";
 
 namespace {
 
