@@ -206,8 +206,9 @@ void TerminalFrontend::set_cell(int index, uint8_t character, const CellStyle& s
   if (utf8_) {
     glyph[0] = wchar_t(cp437_to_unicode(character));
   } else if (const NarrowGlyph narrow = narrow_glyph(character); acs_ && narrow.acs) {
-    glyph[0] = wchar_t(narrow.acs);
-    attributes |= A_ALTCHARSET;
+    const chtype line_drawing = NCURSES_ACS(narrow.acs);
+    glyph[0] = wchar_t(line_drawing & A_CHARTEXT);
+    attributes |= line_drawing & A_ATTRIBUTES;
   } else {
     glyph[0] = wchar_t(narrow.ascii);
   }

@@ -38,6 +38,21 @@ send Escape
 wait_gone "Path?"
 quit_program
 
+# A locale of another character set (here Latin-1, made for the test where
+# the system can): the frames come from the terminal's line-drawing set.
+mkdir -p "$WORKDIR/locales"
+if localedef -i en_US -f ISO-8859-1 "$WORKDIR/locales/en_US.ISO-8859-1" 2>/dev/null; then
+  restart_tmux
+  start "LOCPATH=$WORKDIR/locales LC_ALL=en_US.ISO-8859-1 TERM=screen $VANTREL"
+  wait_for_title
+  screen_with_colours | head -1 | grep -qF $'\x0elqqqq' || fail "no line-drawing frame"
+  send Enter
+  wait_for "Help for selected menu item"
+  quit_program
+else
+  echo "no localedef: the line-drawing frames are not tried"
+fi
+
 # Terminals that cannot show the program: refused before the screen starts,
 # one line on standard error, status 1, the terminal as it was.
 restart_tmux
