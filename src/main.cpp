@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   try {
     pc::Machine machine(options->machine, terminal);
     if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
-    if (config.host_file) machine.files.name_host_file(options->program_arguments[0], *config.host_file);
+    if (config.host_file)
+      machine.files.name_host_file(options->program_arguments[0], *config.host_file);
     if (const std::string reason = terminal.unusable_reason(); !reason.empty()) {
       std::fprintf(stderr, "vantrel: %s\n", reason.c_str());
       return 1;

@@ -1,14 +1,13 @@
 #include "frontend/terminal.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <langinfo.h>
-
 #include <clocale>
-#include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "frontend/cp437.h"
 #include "frontend/status_line.h"
