@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "frontend/config_argument.h"
 #include "frontend/platform_options.h"
 #include "frontend/terminal.h"
 #include "pc/machine.h"
@@ -63,11 +64,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   options->machine.append_dir = installed_data_directory();
+  frontend::ConfigArgument config;
+  if (options->program_arguments.size() == 1)
+    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root);
+  if (!config.refusal.empty()) {
+    std::fprintf(stderr, "vantrel: %s\n", config.refusal.c_str());
+    return 2;
+  }
 
   frontend::TerminalFrontend terminal;
   try {
     pc::Machine machine(options->machine, terminal);
     if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
+    if (config.host_file)
+      machine.files.name_host_file(options->program_arguments[0], *config.host_file);
+    if (const std::string reason = terminal.unusable_reason(); !reason.empty()) {
+      std::fprintf(stderr, "vantrel: %s\n", reason.c_str());
+      return 1;
+    }
     const int status = program_entry(options->program_arguments);
     terminal.shutdown();
     return status;

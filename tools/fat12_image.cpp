@@ -133,7 +133,7 @@ std::string ImageBuilder::add(std::string_view path, Node node) {
   }
   node.short_name = short_name(parts.back());
   if (node.short_name.empty())
-    return "\"" + std::string(parts.back()) + "\" is not a DOS 8.3 name in capitals";
+    return std::string("\"").append(parts.back()).append("\" is not a DOS 8.3 name in capitals");
   for (const Node& sibling : directory->children)
     if (sibling.short_name == node.short_name && !(sibling.attributes & ATTR_VOLUME_LABEL))
       return "the directory already holds " + std::string(parts.back());

@@ -16,4 +16,14 @@ void append_utf8(std::string& out, char32_t c);
 std::string cp437_to_utf8(const uint8_t* codes, size_t count);
 std::string cp437_to_utf8(std::string_view codes);
 
+// How a terminal without UTF-8 shows a character: `acs` is the VT100
+// line-drawing character (the terminal's alternate character set) that
+// stands for a frame, block or arrow, 0 where none fits; `ascii` is a plain
+// stand-in for a terminal without that set, '?' for what ASCII cannot show.
+struct NarrowGlyph {
+  char acs;
+  char ascii;
+};
+NarrowGlyph narrow_glyph(uint8_t code);
+
 }  // namespace frontend

@@ -39,10 +39,17 @@ MediaPrompt::Action MediaPrompt::press(const Key& pressed) {
 
 void MediaPrompt::refuse(const std::string& reason) { refusal_ = reason; }
 
-MediaPrompt::Row MediaPrompt::row(size_t width) const {
+MediaPrompt::Rows MediaPrompt::rows(size_t width) const {
   if (!refusal_.empty()) {
-    const std::wstring hint = L"  (a key goes on) ";
-    return {keep_start(widen(" " + refusal_), width - hint.size()) + hint, -1};
+    // A space's margin on either side of every line.
+    const std::wstring hint = L"(a key goes on)";
+    std::vector<std::wstring> lines = wrap_words(widen(refusal_), width - 2);
+    if (lines.back().size() + 2 + hint.size() <= width - 2)
+      lines.back() += L"  " + hint;
+    else
+      lines.push_back(hint);
+    for (std::wstring& line : lines) line.insert(0, 1, L' ');
+    return {lines, -1};
   }
   const std::string label =
       drive_ < 0 ? std::string(" Change the diskette in drive A or B?  (Esc: neither) ")
@@ -50,7 +57,7 @@ MediaPrompt::Row MediaPrompt::row(size_t width) const {
                        ": image file (empty: eject, Esc: cancel)> ";
   std::wstring text = keep_end(widen(label), width - 1);
   text += keep_end(widen(name_), width - 1 - text.size());
-  return {text, int(text.size())};
+  return {{text}, int(text.size())};
 }
 
 }  // namespace frontend

@@ -1,12 +1,14 @@
 // The prompt F12 opens on the status row: it asks for the drive, then for
 // the image file to put into it (as -a and -b take it); an empty line
-// ejects. A refused image is explained on the same row until the next key,
-// and the file name can then be mended. Keys go in, actions come out, and
-// the caller carries them out and draws row(). Pure: no curses here.
+// ejects. A refused image is explained, whole, on that row and as many rows
+// above it as the reason needs, until the next key; the file name can then
+// be mended. Keys go in, actions come out, and the caller carries them out
+// and draws rows(). Pure: no curses here.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "frontend/key_decoder.h"
 
@@ -28,11 +30,13 @@ class MediaPrompt {
   // UTF-8, as typed: any name the host can hold.
   const std::string& file_name() const { return name_; }
 
-  struct Row {
-    std::wstring text;  // at most the row's width; the caller pads it
-    int cursor;         // the cursor's column, or -1 to hide it
+  struct Rows {
+    // Top to bottom, the last on the prompt's row; each at most the width
+    // of a row, padded by the caller.
+    std::vector<std::wstring> lines;
+    int cursor;  // the cursor's column on the last line, or -1 to hide it
   };
-  Row row(size_t width) const;
+  Rows rows(size_t width) const;
 
  private:
   int drive_ = -1;

@@ -48,10 +48,12 @@ const char* const HELP_TEXT =
     "                                 you still see every track go by\n"
     "                        instant  no drive time at all\n"
     "  --help, --version   this text; the version\n"
-    "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF\n"
+    "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF: a name\n"
+    "                      on drive C:, or the path of an existing file outside it;\n"
+    "                      it is read at start and Install > Retain saves to it\n"
     "\n"
     "While Vantrel runs, F12 changes or ejects the diskette in a drive; F1 gives\n"
-    "help everywhere.\n";
+    "help on the menus and in most windows; Esc on the menu bar leads to Quit.\n";
 
 namespace {
 

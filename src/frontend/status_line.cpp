@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace frontend {
 
@@ -32,10 +33,23 @@ std::wstring keep_end(const std::wstring& text, size_t width) {
   return L'\u2026' + text.substr(text.size() - (width - 1));
 }
 
-std::wstring keep_start(const std::wstring& text, size_t width) {
-  if (text.size() <= width) return text;
-  if (width == 0) return {};
-  return text.substr(0, width - 1) + L'\u2026';
+std::vector<std::wstring> wrap_words(const std::wstring& text, size_t width) {
+  std::vector<std::wstring> lines(1);
+  if (width == 0) return lines;
+  std::wistringstream words(text);
+  for (std::wstring word; words >> word;) {
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= width) {
+      lines.back() += L' ' + word;
+      continue;
+    }
+    if (!lines.back().empty()) lines.emplace_back();
+    for (; word.size() > width; word.erase(0, width)) {
+      lines.back() = word.substr(0, width);
+      lines.emplace_back();
+    }
+    lines.back() = word;
+  }
+  return lines;
 }
 
 std::wstring status_hint(pc::DriveSpeed speed, bool f12_refused) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "pc/drive_timing.h"
 
@@ -16,9 +17,9 @@ std::wstring widen(const std::string& text);
 // At most `width` characters of `text`, losing its beginning (marked with
 // "…"): the end of a file name and what follows it say more.
 std::wstring keep_end(const std::wstring& text, size_t width);
-// At most `width` characters of `text`, losing its end (marked with "…"):
-// what a message says first matters most.
-std::wstring keep_start(const std::wstring& text, size_t width);
+// `text` on as many lines of at most `width` characters as it needs, broken
+// at spaces; a word longer than a line is broken where the line ends.
+std::vector<std::wstring> wrap_words(const std::wstring& text, size_t width);
 
 // The words at the right of the status line: the speed of the drives when it
 // is not the default, and the F12 hint, or, when F12 was pressed while a

@@ -1,10 +1,13 @@
 #include "frontend/terminal.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "frontend/cp437.h"
 #include "frontend/status_line.h"
@@ -24,6 +27,20 @@ namespace {
 
 constexpr auto FRAME_INTERVAL = std::chrono::microseconds(16'667);  // 60 frames a second
 
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// The user's locale for the characters on screen, or C.UTF-8 where the
+// user's is plain ASCII (no LANG, LC_ALL or LC_CTYPE: a fresh container, a
+// root login) and the system has it. Whether the result encodes UTF-8.
+bool use_screen_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (locale_is_utf8()) return true;
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return false;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && locale_is_utf8()) return true;
+  std::setlocale(LC_CTYPE, "");
+  return false;
+}
+
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(std::FILE* out, std::FILE* in)
@@ -31,10 +48,27 @@ TerminalFrontend::TerminalFrontend(std::FILE* out, std::FILE* in)
 
 TerminalFrontend::~TerminalFrontend() { shutdown(); }
 
-void TerminalFrontend::start() {
+std::string TerminalFrontend::unusable_reason() const {
   if (!isatty(fileno(in_)) || !isatty(fileno(out_)))
-    throw std::runtime_error("the screen needs a terminal: run vantrel in one");
-  std::setlocale(LC_CTYPE, "");
+    return "the screen needs a terminal: run vantrel in one";
+  const char* name = std::getenv("TERM");
+  if (!name || !*name) return "TERM is not set: set it to your terminal's type (such as xterm)";
+  int found = 0;
+  if (setupterm(name, fileno(out_), &found) != OK)
+    return std::string("the terminal type '") + name + "' is unknown here (see TERM)";
+  const bool can_address = !terminal_session::capability("cup").empty() &&
+                           !terminal_session::capability("clear").empty();
+  del_curterm(cur_term);
+  if (!can_address)
+    return std::string("the terminal type '") + name +
+           "' cannot place text on the screen (see TERM)";
+  return {};
+}
+
+void TerminalFrontend::start() {
+  if (const std::string reason = unusable_reason(); !reason.empty())
+    throw std::runtime_error(reason);
+  utf8_ = use_screen_locale();
   terminal_session::begin(fileno(in_));
 
   screen_ = newterm(nullptr, out_, in_);
@@ -51,6 +85,8 @@ void TerminalFrontend::start() {
     start_color();
     colors_ = COLORS;
   }
+  acs_ = !terminal_session::capability("smacs").empty() &&
+         !terminal_session::capability("acsc").empty();
   input_.learn_terminfo_keys();
   // How to change the cursor's shape, where the terminal can.
   cursor_shape_capability_ = terminal_session::capability("Ss");
@@ -153,15 +189,7 @@ void TerminalFrontend::flush() {
   const pc::VideoAdapter& video = machine_->video;
   const uint8_t* page = video.displayed_page();
   for (const int i : shown_.update(page)) {
-    const uint8_t character = page[i * 2], attribute = page[i * 2 + 1];
-    const CellStyle style = cell_style(attribute, video.monochrome(), colors_);
-    wchar_t glyph[2] = {style.invisible ? L' ' : wchar_t(cp437_to_unicode(character)), 0};
-    const attr_t attributes = (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0) |
-                              (style.reverse ? A_REVERSE : 0) |
-                              (style.underline ? A_UNDERLINE : 0);
-    cchar_t c;
-    setcchar(&c, glyph, attributes, style.coloured ? pair_for(style) : 0, nullptr);
-    mvadd_wch(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, &c);
+    set_cell(i, page[i * 2], cell_style(page[i * 2 + 1], video.monochrome(), colors_));
   }
   if (LINES > STATUS_ROW) draw_status_line();
 
@@ -175,6 +203,27 @@ void TerminalFrontend::flush() {
   refresh();
   if (shape >= 0 && shape != shown_cursor_) set_cursor_shape(shape == 1);
   shown_cursor_ = shape;
+}
+
+// Cell `index` of the screen: its glyph in UTF-8, or else from the
+// terminal's line-drawing set or as a plain ASCII stand-in.
+void TerminalFrontend::set_cell(int index, uint8_t character, const CellStyle& style) {
+  attr_t attributes = (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0) |
+                      (style.reverse ? A_REVERSE : 0) | (style.underline ? A_UNDERLINE : 0);
+  if (style.invisible) character = ' ';
+  wchar_t glyph[2] = {};
+  if (utf8_) {
+    glyph[0] = wchar_t(cp437_to_unicode(character));
+  } else if (const NarrowGlyph narrow = narrow_glyph(character); acs_ && narrow.acs) {
+    const chtype line_drawing = NCURSES_ACS(narrow.acs);
+    glyph[0] = wchar_t(line_drawing & A_CHARTEXT);
+    attributes |= line_drawing & A_ATTRIBUTES;
+  } else {
+    glyph[0] = wchar_t(narrow.ascii);
+  }
+  cchar_t c;
+  setcchar(&c, glyph, attributes, style.coloured ? pair_for(style) : 0, nullptr);
+  mvadd_wch(index / SCREEN_COLUMNS, index % SCREEN_COLUMNS, &c);
 }
 
 void TerminalFrontend::set_cursor_shape(bool block) {
@@ -197,6 +246,9 @@ void TerminalFrontend::draw_status_line() {
 // A line of the status row's kind: inverse video, blank to the screen's width.
 void TerminalFrontend::draw_inverse_row(int row, std::wstring line) {
   line.resize(size_t(std::min(COLS, SCREEN_COLUMNS)), L' ');
+  if (!utf8_)
+    for (wchar_t& c : line)
+      if (c > L'~') c = c == L'\u2026' ? L'~' : L'?';
   attrset(A_REVERSE);
   mvaddnwstr(row, 0, line.c_str(), int(line.size()));
   attrset(A_NORMAL);

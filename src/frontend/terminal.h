@@ -53,6 +53,11 @@ class TerminalFrontend : public pc::Frontend {
   void speaker(unsigned frequency_hz) override;
   void shutdown() override;
 
+  // Why this terminal cannot show the program (standard input or output is
+  // no terminal, TERM is unset, unknown, or names one that cannot move its
+  // cursor), or empty when it can. main() asks before anything is drawn.
+  std::string unusable_reason() const;
+
   // Draw what changed now (also used by the output benchmark).
   void flush();
   bool started() const { return screen_ != nullptr; }
@@ -70,11 +75,13 @@ class TerminalFrontend : public pc::Frontend {
   void draw_too_small();
   void draw_status_line();
   short pair_for(const CellStyle& style);
+  void set_cell(int index, uint8_t character, const CellStyle& style);
   void read_input(int timeout_ms);
   // Waits up to `timeout_ms` for keys from the terminal.
   std::vector<Key> read_keys(int timeout_ms);
   void run_media_prompt();
   std::optional<Key> prompt_key();
+  void give_back_rows(int first, int end);
   void draw_inverse_row(int row, std::wstring line);
   // A key for the program: it waits with the others until the program reads it.
   void type_key(const Key& typed);
@@ -98,6 +105,8 @@ class TerminalFrontend : public pc::Frontend {
   unsigned resizes_ = 0;  // handled so far
   std::map<std::pair<short, short>, short> pairs_;
   int colors_ = 0;
+  bool utf8_ = false;  // the locale encodes UTF-8: every glyph as it is
+  bool acs_ = false;   // else the terminal's line-drawing set, where it has one
   std::string cursor_shape_capability_;
   std::chrono::steady_clock::time_point last_frame_{};
 };

@@ -35,6 +35,10 @@ void TerminalFrontend::type_key(const Key& typed) {
 void TerminalFrontend::read_input(int timeout_ms) {
   const auto to_program = [this](const Key& k) { type_key(k); };
   const std::vector<Key> keys = read_keys(timeout_ms);
+  // Keys typed while the window is too small to show the program are lost:
+  // nobody could see what they would do.
+  handle_signals();
+  if (!size_ok()) return;
   const auto f12 = std::find_if(keys.begin(), keys.end(),
                                 [](const Key& k) { return k.code == key::F12; });
   std::for_each(keys.begin(), f12, to_program);
@@ -48,7 +52,7 @@ void TerminalFrontend::read_input(int timeout_ms) {
 }
 
 void TerminalFrontend::deliver_keys() {
-  if (!size_ok()) return;  // nobody can see what the keys would do
+  if (!size_ok()) return;  // typed while it could be seen: kept until it can again
   while (!typed_.empty()) {
     machine_->keyboard.push_back(typed_.front());
     typed_.pop_front();
@@ -95,9 +99,14 @@ void TerminalFrontend::run_media_prompt() {
   if (!size_ok()) return;
   const int row = LINES > STATUS_ROW ? STATUS_ROW : SCREEN_ROWS - 1;
   MediaPrompt prompt;
+  int covered = 0;  // rows above the prompt's own row that it covers
   for (bool open = true; open;) {
-    const MediaPrompt::Row shown = prompt.row(size_t(std::min(COLS, SCREEN_COLUMNS)));
-    draw_inverse_row(row, shown.text);
+    const MediaPrompt::Rows shown = prompt.rows(size_t(std::min(COLS, SCREEN_COLUMNS)));
+    const int above = std::min(int(shown.lines.size()) - 1, row);
+    if (above < covered) give_back_rows(row - covered, row - above);
+    covered = above;
+    for (int i = 0; i <= above; ++i)
+      draw_inverse_row(row - above + i, shown.lines[shown.lines.size() - 1 - above + i]);
     curs_set(shown.cursor >= 0 ? 1 : 0);
     if (shown.cursor >= 0) move(row, shown.cursor);
     refresh();
@@ -123,8 +132,14 @@ void TerminalFrontend::run_media_prompt() {
         break;
     }
   }
-  // Give back the row the prompt covered.
-  if (row < SCREEN_ROWS) shown_.forget_row(row);
+  give_back_rows(row - covered, row + 1);
+}
+
+// Rows [first, end) of the terminal show the program's screen and the status
+// line again, after the prompt covered them.
+void TerminalFrontend::give_back_rows(int first, int end) {
+  for (int r = first; r < end; ++r)
+    if (r < SCREEN_ROWS) shown_.forget_row(r);
   shown_status_.clear();
   flush();
 }

@@ -57,7 +57,7 @@ int16_t load_index(const HelpFiles& files) {
   files.index = HelpIndex{};
   char name[HELP_FILE_NAME_SIZE];
   build_help_file_name(files.index_name, name);
-  std::FILE* file = dos_fopen(name, "rb");
+  std::FILE* file = dos_fopen_appended(name, "rb");
   if (!file) return 0;
   uint8_t raw[HELP_INDEX_FILE_SIZE];
   for (uint8_t& byte : raw) {
@@ -118,7 +118,7 @@ void show_page(const HelpFiles& files, int16_t location, Window& window) {
   }
   char name[HELP_FILE_NAME_SIZE];
   build_help_file_name(files.text_name, name);
-  std::FILE* file = dos_fopen(name, "rb");
+  std::FILE* file = dos_fopen_appended(name, "rb");
   if (!file) {
     write_error_text(window, files.no_text_file, files.footnote);
     return;

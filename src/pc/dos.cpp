@@ -45,3 +45,7 @@ void dos_write_string(const char* text) { machine().frontend().write_console(tex
 std::FILE* dos_fopen(const char* name, const char* mode) {
   return machine().files.open(name, mode);
 }
+
+std::FILE* dos_fopen_appended(const char* name, const char* mode) {
+  return machine().files.open_appended(name, mode);
+}

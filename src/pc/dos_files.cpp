@@ -52,7 +52,13 @@ std::vector<std::string> split_components(std::string_view path) {
 DosFiles::DosFiles(fs::path c_root, fs::path append_dir)
     : root_(std::move(c_root)), append_dir_(std::move(append_dir)) {}
 
+void DosFiles::name_host_file(std::string dos_name, fs::path host_file) {
+  named_.emplace_back(std::move(dos_name), std::move(host_file));
+}
+
 std::optional<fs::path> DosFiles::host_path(std::string_view dos_name) const {
+  for (const auto& [name, host_file] : named_)
+    if (same_ignoring_case(name, dos_name)) return host_file;
   if (dos_name.size() >= 2 && dos_name[1] == ':') {
     if (std::toupper(static_cast<unsigned char>(dos_name[0])) != 'C') return std::nullopt;
     dos_name.remove_prefix(2);
@@ -73,10 +79,14 @@ std::optional<fs::path> DosFiles::host_path(std::string_view dos_name) const {
 std::FILE* DosFiles::open(std::string_view dos_name, const char* mode) const {
   const auto path = host_path(dos_name);
   if (mode[0] == 'w') return path ? open_replacement(*path) : nullptr;
+  if (mode[0] != 'r' || !path) return nullptr;
+  return open_regular_file(*path, mode);
+}
+
+std::FILE* DosFiles::open_appended(std::string_view dos_name, const char* mode) const {
+  if (std::FILE* f = open(dos_name, mode)) return f;
   if (mode[0] != 'r') return nullptr;
-  if (path) {
-    if (std::FILE* f = open_regular_file(*path, mode)) return f;
-  }
+  const auto path = host_path(dos_name);
   // Only names that could be host files (drive C: or none) are appended.
   if (append_dir_.empty() || (!path && dos_name.size() >= 2 && dos_name[1] == ':'))
     return nullptr;

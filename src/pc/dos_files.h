@@ -5,15 +5,20 @@
 // against what exists without regard to case, and a new file takes the name
 // as written. ".." never climbs above the root, as on DOS. Names on A: and B:
 // are diskettes, not host files, and cannot be opened. Like DOS's APPEND, a
-// file opened for reading that is not found is also looked for, by its bare
-// name, in the append directory (where the help and manual files are installed).
-// Only regular files are opened: a folder, FIFO or device is missing.
+// file opened for reading with open_appended() that is not found is also
+// looked for, by its bare name, in the append directory (where the help and
+// manual files are installed). A name given a host file of its own (a
+// configuration file named on the command line outside drive C:) means that
+// file. Only regular files are opened: a folder, FIFO or device is missing.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -24,14 +29,20 @@ class DosFiles {
   // The host path a DOS name refers to, or nothing when it names no host file.
   std::optional<std::filesystem::path> host_path(std::string_view dos_name) const;
   // Open like fopen, "r…" modes for reading and "w…" modes for writing;
-  // other modes fail. Reading falls back on the append directory. Writing
+  // other modes fail. Writing
   // replaces the file whole when the stream is closed, or fails and leaves
   // it as it was (see open_replacement in pc/host_files.h).
   std::FILE* open(std::string_view dos_name, const char* mode) const;
+  // As open(), and reading falls back on the append directory.
+  std::FILE* open_appended(std::string_view dos_name, const char* mode) const;
+
+  // From now on `dos_name`, in any case, refers to `host_file`.
+  void name_host_file(std::string dos_name, std::filesystem::path host_file);
 
  private:
   std::filesystem::path root_;
   std::filesystem::path append_dir_;
+  std::vector<std::pair<std::string, std::filesystem::path>> named_;
 };
 
 }  // namespace pc

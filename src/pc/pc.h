@@ -76,3 +76,7 @@ void dos_free(void* block);
 // takes the place of the old one only when fclose succeeds; until then, and
 // whenever a write or the close fails, the old file stays as it was.
 std::FILE* dos_fopen(const char* name, const char* mode);
+// As dos_fopen, and a file opened for reading that is not found is also
+// looked for in the append directory, like DOS's APPEND: for the help and
+// manual files, which are installed there.
+std::FILE* dos_fopen_appended(const char* name, const char* mode);

@@ -15,11 +15,13 @@ send c
 wait_for "1 Load A:"
 send 1
 wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
-# The autoloader moves on once a copy reaches its last cylinder; the copy
+status_line() { screen_text | sed -n 26p; }
+# Once a copy is complete, the status line names the next blank; the copy
 # is done when the Copy pull-down, hidden meanwhile, is back.
 for n in 1 2 3 4 5; do
+  status_line | grep -qF "B: copy-0$n.img (auto #$n, blank)" || fail "copy $n: no blank named"
   send b
-  wait_for "B: copy-0$((n + 1)).img" 20
+  wait_for "B: copy-0$((n + 1)).img (auto #$((n + 1)), blank)" 20
   wait_for "B Copy B:" 20
 done
 quit_program

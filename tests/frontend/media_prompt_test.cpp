@@ -15,7 +15,7 @@ namespace {
 
 struct Outcome {
   std::string done;  // what the prompt asked for when it closed; empty while open
-  std::string row;   // what the row shows then
+  std::string row;   // what the rows show then, a newline between two
   int cursor = -1;
 };
 
@@ -51,9 +51,10 @@ Outcome type(const std::string& bytes, std::vector<std::string> refusals = {}) {
     }
     break;
   }
-  const MediaPrompt::Row row = prompt.row(80);
-  outcome.row = narrow(row.text);
-  outcome.cursor = row.cursor;
+  const MediaPrompt::Rows rows = prompt.rows(80);
+  for (const std::wstring& line : rows.lines)
+    outcome.row += (outcome.row.empty() ? "" : "\n") + narrow(line);
+  outcome.cursor = rows.cursor;
   return outcome;
 }
 
@@ -108,7 +109,7 @@ TEST(MediaPrompt, EditsTheFileNameAndAsksForTheAction) {
 TEST(MediaPrompt, ShowsARefusalUntilTheNextKey) {
   const Utf8Locale locale;
   const std::vector<std::string> refused = {"odd.img is 1000 bytes long"};
-  const std::string shown = " odd.img is 1000 bytes long  (a key goes on) ";
+  const std::string shown = " odd.img is 1000 bytes long  (a key goes on)";
   struct Case {
     const char* name;
     std::string typed;
@@ -134,8 +135,28 @@ TEST(MediaPrompt, ShowsARefusalUntilTheNextKey) {
   }
 }
 
-TEST(MediaPrompt, CutsALongRefusalAtItsEnd) {
+TEST(MediaPrompt, ShowsALongRefusalWholeOnTheRowsItNeeds) {
   const Utf8Locale locale;
-  const Outcome outcome = type("bx\r", {std::string(100, 'r')});
-  EXPECT_EQ(outcome.row, " " + std::string(60, 'r') + "…" + "  (a key goes on) ");
+  const std::string reason =
+      "/home/me/disks/odd.img is 1000 bytes long, not the size of a raw image of a 160K, "
+      "180K, 320K, 360K, 720K, 1.2M or 1.44M diskette";
+  struct Case {
+    const char* name;
+    std::string refusal;
+    std::string rows;
+  } cases[] = {
+      {"broken at spaces, the hint at the end", reason,
+       " /home/me/disks/odd.img is 1000 bytes long, not the size of a raw image of a\n"
+       " 160K, 180K, 320K, 360K, 720K, 1.2M or 1.44M diskette  (a key goes on)"},
+      {"the hint on a row of its own when it does not fit", std::string(70, 'r') + " end",
+       " " + std::string(70, 'r') + " end\n (a key goes on)"},
+      {"a word longer than a row is broken where the row ends", std::string(100, 'w'),
+       " " + std::string(78, 'w') + "\n " + std::string(22, 'w') + "  (a key goes on)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = type("bx\r", {c.refusal});
+    EXPECT_EQ(outcome.row, c.rows);
+    EXPECT_EQ(outcome.cursor, -1);
+  }
 }

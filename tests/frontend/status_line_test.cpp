@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frontend/status_line.h"
 #include "wide_text.h"
@@ -60,18 +61,37 @@ TEST(StatusLine, FitsTextIntoTheRow) {
     const char* name;
     std::wstring text;
     size_t width;
-    std::wstring end_kept, start_kept;
+    std::wstring end_kept;
   } cases[] = {
-      {"fits", L"abcdef", 6, L"abcdef", L"abcdef"},
-      {"one too many", L"abcdefg", 6, L"…cdefg", L"abcde…"},
-      {"no room", L"abc", 0, L"", L""},
-      {"room for the mark only", L"abc", 1, L"…", L"…"},
+      {"fits", L"abcdef", 6, L"abcdef"},
+      {"one too many", L"abcdefg", 6, L"…cdefg"},
+      {"no room", L"abc", 0, L""},
+      {"room for the mark only", L"abc", 1, L"…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(frontend::keep_end(c.text, c.width), c.end_kept);
-    EXPECT_EQ(frontend::keep_start(c.text, c.width), c.start_kept);
   }
   EXPECT_EQ(frontend::widen("ł日"), L"ł日");
   EXPECT_EQ(frontend::widen("\xff" "a"), std::wstring(L"\u00ff" L"a")) << "not UTF-8: byte by byte";
+}
+
+TEST(StatusLine, WrapsWordsIntoLines) {
+  struct Case {
+    const char* name;
+    std::wstring text;
+    size_t width;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {"fits", L"one two", 7, {L"one two"}},
+      {"broken at the space", L"one two", 6, {L"one", L"two"}},
+      {"spaces do not pile up", L"  one   two  three ", 9, {L"one two", L"three"}},
+      {"a long word fills whole lines", L"ab abcdefgh", 3, {L"ab", L"abc", L"def", L"gh"}},
+      {"a word exactly a line long", L"abc de", 3, {L"abc", L"de"}},
+      {"empty", L"", 5, {L""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frontend::wrap_words(c.text, c.width), c.lines);
+  }
 }

@@ -68,14 +68,15 @@ TEST_F(DosFilesTest, NewFilesTakeTheNameAsWritten) {
 
 TEST_F(DosFilesTest, ReadsFallBackOnTheAppendDirectoryByBareName) {
   pc::DosFiles files(root, root / "installed");
-  std::FILE* f = files.open("C:\\NOWHERE\\vntlman.txt", "rb");
+  EXPECT_EQ(files.open("C:\\NOWHERE\\vntlman.txt", "rb"), nullptr) << "only when asked for";
+  std::FILE* f = files.open_appended("C:\\NOWHERE\\vntlman.txt", "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(read_all(f), "manual");
   std::FILE* written = files.open("VNTLMAN.TXT", "wb");  // writes go to the root
   ASSERT_NE(written, nullptr);
   std::fclose(written);
   EXPECT_TRUE(fs::exists(root / "VNTLMAN.TXT"));
-  EXPECT_EQ(files.open("A:VNTLMAN.TXT", "rb"), nullptr);  // diskettes are not appended
+  EXPECT_EQ(files.open_appended("A:VNTLMAN.TXT", "rb"), nullptr);  // diskettes are not appended
 }
 
 TEST_F(DosFilesTest, OnlyRegularFilesAreReadAlsoInTheAppendDirectory) {
@@ -85,9 +86,25 @@ TEST_F(DosFilesTest, OnlyRegularFilesAreReadAlsoInTheAppendDirectory) {
   fs::create_symlink("/dev/zero", root / "VNTL.CNF");
   for (const char* name : {"VNTLHelp.TXT", "VNTL.CNF", "C:\\HELP"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(files.open(name, "rb"), nullptr);
+    EXPECT_EQ(files.open_appended(name, "rb"), nullptr);
   }
   EXPECT_EQ(files.open("VNTL.CNF", "wb"), nullptr) << "a link is not written through";
   EXPECT_EQ(files.open("VNTL.CNF", "ab"), nullptr);
   EXPECT_TRUE(fs::is_symlink(root / "VNTL.CNF"));
+}
+
+TEST_F(DosFilesTest, ANameGivenAHostFileMeansThatFileInAnyCase) {
+  pc::DosFiles files(root, root / "installed");
+  const fs::path outside = root / "installed" / "green.cnf";
+  std::ofstream(outside) << "green";
+  files.name_host_file("/home/me/green.cnf", outside);
+  EXPECT_EQ(files.host_path("/HOME/ME/GREEN.CNF"), outside);
+  EXPECT_EQ(read_all(files.open("/home/me/green.cnf", "rb")), "green");
+  std::FILE* f = files.open("/HOME/ME/GREEN.CNF", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("saved", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(read_all(files.open("/home/me/green.cnf", "rb")), "saved");
+  EXPECT_FALSE(fs::exists(root / "home")) << "nothing was written on drive C:";
+  EXPECT_EQ(files.host_path("green.cnf"), root / "green.cnf") << "other names are as before";
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frontend/config_argument.h"
+
+namespace fs = std::filesystem;
+using frontend::config_argument;
+
+namespace {
+
+// A folder with the C: root inside it, a configuration file in each, and the
+// current folder set to the root for the time of a test.
+class ConfigArgumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    home = fs::temp_directory_path() / ("vantrel-config-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "root" / "sub");
+    fs::create_directory(home / "folder.cnf");
+    for (const char* file : {"green.cnf", "root/sub/blue.cnf"}) std::ofstream(home / file) << "x";
+    saved = fs::current_path();
+    fs::current_path(home / "root");
+  }
+  void TearDown() override {
+    fs::current_path(saved);
+    fs::remove_all(home);
+  }
+
+  fs::path home, saved;
+};
+
+}  // namespace
+
+TEST_F(ConfigArgumentTest, HostPathsOutsideDriveCNameTheirFile) {
+  struct Case {
+    const char* name;
+    std::string argument;
+    fs::path host_file;  // empty: left to the program
+  } cases[] = {
+      {"a DOS name", "GREEN.CNF", {}},
+      {"a DOS name with a drive", "C:\\SUB\\BLUE.CNF", {}},
+      {"a relative path inside the root", "sub/blue.cnf", {}},
+      {"an absolute path", (home / "green.cnf").string(), home / "green.cnf"},
+      {"an absolute path inside the root", (home / "root/sub/blue.cnf").string(),
+       home / "root/sub/blue.cnf"},
+      {"a relative path out of the root", "../green.cnf", home / "green.cnf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frontend::ConfigArgument config = config_argument(c.argument, ".");
+    EXPECT_EQ(config.refusal, "");
+    EXPECT_EQ(config.host_file.value_or(fs::path()), c.host_file);
+  }
+}
+
+TEST_F(ConfigArgumentTest, RefusesAHostPathTheProgramCouldNotRead) {
+  struct Case {
+    const char* name;
+    std::string argument;
+    std::string refusal;
+  } cases[] = {
+      {"missing", "../nosuch.cnf", "configuration file ../nosuch.cnf: no such file"},
+      {"in a missing folder", "/nonexistent/green.cnf",
+       "configuration file /nonexistent/green.cnf: no such file"},
+      {"a folder", "../folder.cnf", "configuration file ../folder.cnf: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frontend::ConfigArgument config = config_argument(c.argument, ".");
+    EXPECT_EQ(config.refusal, c.refusal);
+    EXPECT_FALSE(config.host_file);
+  }
+}
