@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPc fuzz;
-  fuzz.insert_image(0, data, size);
+  fuzz.insert_image(data, size);
   uint8_t map_buffer[FAT_BUFFER_SIZE] = {};
   show_cluster_map(0, map_buffer);
   return 0;

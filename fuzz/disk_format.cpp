@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPc fuzz;
-  fuzz.insert_image(0, data, size);
+  fuzz.insert_image(data, size);
   const int16_t type = detect_format(0);
   uint8_t fat[FAT_BUFFER_SIZE] = {};
   if (read_fat(0, fat) != 0 || type < 0 || type >= FORMAT_COUNT) return 0;

@@ -32,10 +32,10 @@ pc::MachineOptions scratch_drive() {
   return options;
 }
 
-// A monochrome adapter: the program then writes the screen without waiting
-// for retraces, which would cost most of each run on a colour one.
 constexpr uint16_t MONO_VIDEO_SEGMENT = 0xB000;
 
+constexpr uint8_t DRIVE_A = 0;
+constexpr char IMAGE_NAME[] = "a.img";
 constexpr pc::DiskGeometry FORMATS_BY_SIZE[] = {pc::GEOMETRY_160K, pc::GEOMETRY_180K,
                                                 pc::GEOMETRY_320K, pc::GEOMETRY_360K};
 
@@ -61,16 +61,16 @@ void FuzzPc::write_file(const std::string& name, const uint8_t* data, size_t siz
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
-void FuzzPc::insert_image(uint8_t drive, const uint8_t* data, size_t size) {
+void FuzzPc::insert_image(const uint8_t* data, size_t size) {
   const pc::DiskGeometry* geometry = std::find_if(
       std::begin(FORMATS_BY_SIZE), std::end(FORMATS_BY_SIZE) - 1,
       [size](const pc::DiskGeometry& g) { return g.bytes() >= size; });
   std::vector<uint8_t> image(geometry->bytes(), 0);
   std::copy_n(data, std::min(size, image.size()), image.begin());
-  const std::string name = drive == 0 ? "a.img" : "b.img";
-  write_file(name, image.data(), image.size());
+  write_file(IMAGE_NAME, image.data(), image.size());
   std::string error;
-  if (!pc.machine.diskettes.insert(drive, (scratch_folder() / name).string() + ":ro", error)) {
+  if (!pc.machine.diskettes.insert(DRIVE_A, (scratch_folder() / IMAGE_NAME).string() + ":ro",
+                                   error)) {
     std::fprintf(stderr, "The image was refused: %s\n", error.c_str());
     std::abort();
   }
