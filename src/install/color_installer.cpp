@@ -16,7 +16,6 @@ namespace {
 constexpr int COLOR_ROWS = 6;
 constexpr int FIRST_TABLE_ROW = 4;
 constexpr int MARKER_COLUMN = 39;
-constexpr int SAMPLE_COLUMN = 72;
 constexpr uint8_t LAST_BACKGROUND = 7;
 constexpr uint8_t LAST_FOREGROUND = 15;
 
