@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "pc/disk_image.h"
 #include "pc/image_format.h"
 #include "pc/libdsk_handle.h"
 
 namespace pc {
 
 namespace {
+
+// The cylinders looked for in an archive: an 80-track diskette's, and some
+// over, so that one is read whole and refused as such.
+constexpr uint8_t LARGEST_CYLINDERS = 84;
 
 // What the status line calls libdsk's types; others by their own name.
 constexpr struct {
@@ -75,23 +80,34 @@ class ArchiveFormat : public ImageFormat {
   std::optional<DiskGeometry> read(int fd, const struct stat&, const std::string& path,
                                    Diskette& medium, std::string& error) override {
     LibdskHandle image;
-    DSK_GEOMETRY geometry{};
-    dsk_err_t e = image.open(name_of_open_file(fd), type_.c_str(), false);
-    if (e == DSK_ERR_OK) e = dsk_getgeom(image.get(), &geometry);
+    const dsk_err_t e = image.open(name_of_open_file(fd), type_.c_str(), false);
     if (e != DSK_ERR_OK) {
       error = path + " cannot be read as an " + name() + " image: " + error_text(e);
       return std::nullopt;
     }
-    if (geometry.dg_cylinders > 0xFF || geometry.dg_heads > MEDIUM_HEADS) {
-      error = path + " holds a diskette of " + std::to_string(geometry.dg_cylinders) +
-              " cylinders and " + std::to_string(geometry.dg_heads) + " heads";
+    // What libdsk makes of the boot sector gives the sector size and the
+    // sectors of drivers that cannot list a track's; the tracks the
+    // archive holds give the rest.
+    DSK_GEOMETRY geometry = libdsk_geometry(DRIVE_CYLINDERS, MEDIUM_HEADS, GEOMETRY_360K.sectors);
+    DSK_GEOMETRY reported{};
+    if (dsk_getgeom(image.get(), &reported) == DSK_ERR_OK && reported.dg_sectors > 0 &&
+        reported.dg_sectors <= 0xFF)
+      geometry = reported;
+    medium = Diskette(LARGEST_CYLINDERS);
+    DiskGeometry held{0, 0, 0};
+    for (uint8_t c = 0; c < LARGEST_CYLINDERS; ++c)
+      for (uint8_t h = 0; h < MEDIUM_HEADS; ++h) {
+        const size_t sectors = read_track(image.get(), geometry, c, h, medium);
+        if (sectors == 0) continue;
+        held.cylinders = uint8_t(c + 1);
+        held.heads = std::max(held.heads, uint8_t(h + 1));
+        held.sectors = std::max(held.sectors, uint8_t(std::min<size_t>(sectors, 0xFF)));
+      }
+    if (held.cylinders == 0) {
+      error = path + " holds no sectors";
       return std::nullopt;
     }
-    medium = Diskette(uint8_t(geometry.dg_cylinders));
-    for (uint8_t c = 0; c < geometry.dg_cylinders; ++c)
-      for (uint8_t h = 0; h < geometry.dg_heads; ++h) read_track(image.get(), geometry, c, h, medium);
-    return DiskGeometry{uint8_t(geometry.dg_cylinders), uint8_t(geometry.dg_heads),
-                        uint8_t(std::min<dsk_psect_t>(geometry.dg_sectors, 0xFF))};
+    return held;
   }
 
   // The archive is built whole at the end, from the medium.
@@ -131,8 +147,8 @@ class ArchiveFormat : public ImageFormat {
   // The sectors of the track that the archive holds data for; a sector
   // it lacks the data of is missing, as on a diskette whose data field
   // cannot be found.
-  static void read_track(DSK_PDRIVER image, const DSK_GEOMETRY& geometry, uint8_t cylinder,
-                         uint8_t head, Diskette& medium) {
+  static size_t read_track(DSK_PDRIVER image, const DSK_GEOMETRY& geometry, uint8_t cylinder,
+                           uint8_t head, Diskette& medium) {
     std::vector<AddressField> present;
     std::vector<std::vector<uint8_t>> data;
     for (const AddressField& field : fields_of_track(image, geometry, cylinder, head)) {
@@ -147,6 +163,7 @@ class ArchiveFormat : public ImageFormat {
     medium.format(cylinder, head, present);
     for (size_t i = 0; i < present.size(); ++i)
       medium.find(cylinder, head, present[i])->data = std::move(data[i]);
+    return present.size();
   }
 
   // Whether the archive now in `fd` holds every sector of the medium.
