@@ -1,5 +1,7 @@
 #include "pc/floppy_device.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -18,12 +20,14 @@ FloppyDevice::FloppyDevice(std::string path, bool read_only)
 std::unique_ptr<FloppyDevice> FloppyDevice::open(const std::string& path, bool read_only,
                                                  std::string& error) {
   std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only));
-  errno = 0;
-  const dsk_err_t e = device->drive_.open(path, "floppy", false);
-  if (e != DSK_ERR_OK) {
-    const std::string reason =
-        e == DSK_ERR_SYSERR && errno ? std::strerror(errno) : dsk_strerror(e);
-    error = path + " cannot be opened as a diskette drive: " + reason;
+  const std::string refused = path + " cannot be opened as a diskette drive: ";
+  // The host's reason where there is one: libdsk only says it rejects it.
+  if (access(path.c_str(), R_OK) != 0) {
+    error = refused + std::strerror(errno);
+    return nullptr;
+  }
+  if (const dsk_err_t e = device->drive_.open(path, "floppy", false)) {
+    error = refused + dsk_strerror(e);
     return nullptr;
   }
   return device;
