@@ -138,7 +138,8 @@ std::string DisketteDrive::describe() const {
   if (!image_) return "empty";
   std::string notes;
   auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
-  if (image_->readable()) note(image_->format_name());
+  // Raw images are the rule; the line has no room to say so for each.
+  if (image_->readable() && image_->format_name() != RAW_FORMAT_NAME) note(image_->format_name());
   if (autoloader_) note("auto #" + std::to_string(number_));
   if (!image_->readable()) {
     note("not a diskette image");

@@ -61,8 +61,9 @@ class DisketteDrive {
   bool empty() const { return !image_; }
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
-  // What the drive holds, in a few words: "copy-03.img (raw, auto #3,
-  // blank)", "master.imd (IMD, source, write-protected)".
+  // What the drive holds, in a few words: "copy-03.img (auto #3, blank)",
+  // "master.imd (IMD, source, write-protected)"; a raw image's format goes
+  // unnamed.
   std::string describe() const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
 

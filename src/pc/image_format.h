@@ -44,6 +44,8 @@ class ImageFormat {
   virtual bool complete(int fd, const DiskGeometry& geometry, const Diskette& medium) = 0;
 };
 
+constexpr const char* RAW_FORMAT_NAME = "raw";
+
 // Raw sector dumps (".img", ".ima"); the size of the file gives the geometry.
 std::unique_ptr<ImageFormat> raw_format();
 

@@ -38,7 +38,7 @@ bool read_all(int fd, uint8_t* bytes, size_t length, off_t offset) {
 
 class RawFormat : public ImageFormat {
  public:
-  std::string name() const override { return "raw"; }
+  std::string name() const override { return RAW_FORMAT_NAME; }
   bool writable() const override { return true; }
 
   std::optional<DiskGeometry> read(int fd, const struct stat& file, const std::string& path,

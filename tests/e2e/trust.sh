@@ -52,8 +52,8 @@ second=$SOCKET
 start "$VANTREL -a $SAMPLES/sample-320k.img:ro -b 'shared/copy-%02d.img'"
 past_title
 for s in "$first" "$second"; do SOCKET=$s; load_a; done
-SOCKET=$first;  send b; wait_for "copy-03.img (raw, auto #3, blank)" 30
-SOCKET=$second; send b; wait_for "copy-04.img (raw, auto #4, blank)" 30
+SOCKET=$first;  send b; wait_for "copy-03.img (auto #3, blank)" 30
+SOCKET=$second; send b; wait_for "copy-04.img (auto #4, blank)" 30
 SOCKET=$first;  send b; wait_for "copy-05.img (auto #5, blank)" 30
 SOCKET=$second; send b; wait_for "copy-06.img (auto #6, blank)" 30
 for s in "$first" "$second"; do SOCKET=$s; quit_program; done
@@ -93,7 +93,7 @@ echo "added later" > later.txt
 mcopy -i living.img later.txt ::LATER.TXT
 load_a
 send b
-wait_for "c-3.img (raw, auto #3, blank)" 30
+wait_for "c-3.img (auto #3, blank)" 30
 quit_program
 cmp -s living/c-1.img "$SAMPLES/sample-360k.img" || fail "the first copy is not the old image"
 cmp -s living/c-2.img living.img || fail "the second copy is not the changed image"
