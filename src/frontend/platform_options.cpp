@@ -14,8 +14,8 @@ const char* const USAGE_LINE =
 
 const char* const HELP_TEXT =
     "Vantrel duplicates 5 1/4-inch DOS diskettes (160K, 180K, 320K, 360K) kept as\n"
-    "raw image files: load a source once, then write as many verified copies as\n"
-    "you like.\n"
+    "image files or in a real drive: load a source once, then write as many\n"
+    "verified copies as you like.\n"
     "\n"
     "  -a IMAGE, -b IMAGE  put a diskette image in drive A: or B:\n"
     "                      - an existing raw image of 160K, 180K, 320K, 360K (or\n"
@@ -26,6 +26,12 @@ const char* const HELP_TEXT =
     "                      - a numbered pattern such as 'copies/copy-%02d.img' is an\n"
     "                        autoloader: each finished copy moves on to the next\n"
     "                        numbered blank (write %% for a % sign in a name)\n"
+    "                      - .imd, .td0, .cqm, .dsk and other archives are read\n"
+    "                        through libdsk; a new .imd or .dsk is written as one\n"
+    "                      - TYPE:IMAGE names libdsk's type where neither content\n"
+    "                        nor name tells, e.g. imd:old.dat (also with :ro and\n"
+    "                        patterns)\n"
+    "                      - /dev/fd0 is the host's real diskette drive\n"
     "  -c DIR              the directory that is drive C: (default: the current one);\n"
     "                      the configuration file VNTL.CNF is looked for there\n"
     "  --mono              a monochrome display adapter instead of a colour one\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,41 +39,6 @@ constexpr struct {
 } MEDIA_FORMATS[] = {{0xFF, GEOMETRY_320K}, {0xFE, GEOMETRY_160K}, {0xFD, GEOMETRY_360K},
                      {0xFC, GEOMETRY_180K}, {0xFB, GEOMETRY_360K}, {0xFA, GEOMETRY_180K}};
 
-
-bool write_all(int fd, const uint8_t* bytes, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t n = pwrite(fd, bytes, length, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    length -= size_t(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool read_all(int fd, uint8_t* bytes, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t n = pread(fd, bytes, length, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;  // the file shrank under us
-    if (n <= 0) return false;
-    bytes += n;
-    length -= size_t(n);
-    offset += n;
-  }
-  return true;
-}
-
-std::string sizes_known() {
-  std::string names;
-  for (size_t i = 0; i < std::size(IMAGE_FORMATS); ++i) {
-    if (i > 0) names += i + 1 == std::size(IMAGE_FORMATS) ? " or " : ", ";
-    names += IMAGE_FORMATS[i].name;
-  }
-  return names;
-}
-
 std::string no_folder_for(const std::string& path) {
   return path + ": there is no folder " + folder_of(path) + " for it";
 }
@@ -82,6 +48,15 @@ bool folder_takes_new_files(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string raw_sizes_known() {
+  std::string names;
+  for (size_t i = 0; i < std::size(IMAGE_FORMATS); ++i) {
+    if (i > 0) names += i + 1 == std::size(IMAGE_FORMATS) ? " or " : ", ";
+    names += IMAGE_FORMATS[i].name;
+  }
+  return names;
+}
 
 std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes) {
   for (const SizedGeometry& f : IMAGE_FORMATS)
@@ -104,18 +79,35 @@ DiskImage::FileIdentity DiskImage::identity_of(const struct stat& s) {
   return {s.st_dev, s.st_ino, s.st_size, s.st_mtim};
 }
 
-DiskImage::DiskImage(std::string path, bool read_only)
-    : path_(std::move(path)), read_only_(read_only), medium_(DRIVE_CYLINDERS) {}
+DiskImage::DiskImage(std::string path, std::string type, bool read_only)
+    : path_(std::move(path)),
+      type_(std::move(type)),
+      read_only_(read_only),
+      format_(format_of(-1)),
+      medium_(DRIVE_CYLINDERS) {}
 
-std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, bool read_only,
-                                           std::string& error) {
-  std::unique_ptr<DiskImage> image(new DiskImage(path, read_only));
+std::unique_ptr<ImageFormat> DiskImage::format_of(int fd) const {
+  if (!type_.empty()) return raw_archive_type(type_) ? raw_format() : archive_format(type_);
+  if (fd < 0) {
+    const std::optional<std::string> named = archive_type_for_name(path_);
+    return named ? archive_format(*named) : raw_format();
+  }
+  std::string extension = fs::path(path_).extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".img" || extension == ".ima") return raw_format();
+  const std::optional<std::string> found = detect_archive_type(fd);
+  return found && !raw_archive_type(*found) ? archive_format(*found) : raw_format();
+}
+
+std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::string& type,
+                                           bool read_only, std::string& error) {
+  std::unique_ptr<DiskImage> image(new DiskImage(path, type, read_only));
   if (!image->load(error)) return nullptr;
   return image;
 }
 
-std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken,
-                                            std::string& error) {
+std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, const std::string& type,
+                                            bool& taken, std::string& error) {
   taken = false;
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -128,7 +120,7 @@ std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, bool& taken
   struct stat s {};
   fstat(fd, &s);
   ::close(fd);
-  std::unique_ptr<DiskImage> image(new DiskImage(path, false));
+  std::unique_ptr<DiskImage> image(new DiskImage(path, type, false));
   image->identity_ = identity_of(s);
   image->claimed_ = true;
   return image;
@@ -160,6 +152,7 @@ bool DiskImage::load(std::string& error) {
       error = no_folder_for(path_);
       return false;
     }
+    format_ = format_of(-1);
     write_protected_ = read_only_ || !folder_takes_new_files(folder_of(path_));
     return true;
   }
@@ -171,23 +164,17 @@ bool DiskImage::load(std::string& error) {
     error = path_ + " is not a diskette image file";
     return false;
   }
-  const std::optional<DiskGeometry> geometry = geometry_of_size(uintmax_t(s.st_size));
-  if (!geometry) {
-    error = path_ + " is " + std::to_string(s.st_size) +
-            " bytes long, not the size of a raw image of a " + sizes_known() + " diskette";
-    return false;
-  }
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  std::vector<uint8_t> bytes(geometry->bytes());
   // What is read is what the identity names: taken from the open file.
-  if (fd < 0 || fstat(fd, &s) != 0 || uintmax_t(s.st_size) != bytes.size() ||
-      !read_all(fd, bytes.data(), bytes.size(), 0)) {
-    error = path_ + " cannot be read: " + std::strerror(errno ? errno : EIO);
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 || fstat(fd, &s) != 0) {
+    error = path_ + " cannot be read: " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
+  format_ = format_of(fd);
+  const std::optional<DiskGeometry> geometry = format_->read(fd, s, path_, medium_, error);
   ::close(fd);
-  medium_ = Diskette(*geometry, bytes.data());
+  if (!geometry) return false;
   identity_ = identity_of(s);
   geometry_ = geometry;
   blank_ = false;
@@ -223,20 +210,19 @@ bool DiskImage::begin_copy(const DiskGeometry& geometry) {
   const mode_t mode = !blank_ && stat(path_.c_str(), &s) == 0 ? mode_t(s.st_mode & 07777)
                                                               : ReplacementFile::new_file_mode();
   std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path_, mode);
-  if (!file || ftruncate(file->fd(), off_t(geometry.bytes())) != 0) return false;
+  if (!file || !format_->begin(file->fd(), geometry)) return false;
   copy_ = PendingCopy{std::move(file), geometry,
                       std::vector<bool>(size_t(DRIVE_CYLINDERS) * MEDIUM_HEADS)};
   return true;
 }
 
 bool DiskImage::write_whole(const DiskGeometry& geometry) {
-  std::vector<uint8_t> bytes(geometry.bytes());
+  copy_->geometry = geometry;
+  if (!format_->begin(copy_->file->fd(), geometry)) return false;
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h)
-      medium_.track_image(geometry, c, h, bytes.data() + geometry.track_offset(c, h));
-  if (ftruncate(copy_->file->fd(), off_t(bytes.size())) != 0) return false;
-  copy_->geometry = geometry;
-  return write_all(copy_->file->fd(), bytes.data(), bytes.size(), 0);
+      if (!format_->store(copy_->file->fd(), geometry, medium_, c, h)) return false;
+  return true;
 }
 
 bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
@@ -245,10 +231,7 @@ bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
   if (written && cylinder < DRIVE_CYLINDERS)
     copy_->written[size_t(cylinder) * MEDIUM_HEADS + head] = true;
   if (target != copy_->geometry) return write_whole(target);
-  if (!target.holds(cylinder, head)) return true;
-  std::vector<uint8_t> track(target.track_bytes());
-  medium_.track_image(target, cylinder, head, track.data());
-  return write_all(copy_->file->fd(), track.data(), track.size(), off_t(target.track_offset(cylinder, head)));
+  return format_->store(copy_->file->fd(), target, medium_, cylinder, head);
 }
 
 VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t first,
@@ -257,19 +240,13 @@ VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t fi
   const DiskGeometry geometry = copy_->geometry;
   if (!geometry.holds(cylinder, head) || first + count - 1 > geometry.sectors)
     return VerifyOutcome::Differs;  // the file of this format has no room for them
-  std::vector<uint8_t> track(geometry.track_bytes());
-  if (!read_all(copy_->file->fd(), track.data(), track.size(), off_t(geometry.track_offset(cylinder, head))))
+  if (!format_->holds(copy_->file->fd(), geometry, medium_, cylinder, head, first, count))
     return VerifyOutcome::Differs;
-  for (int s = first; s < first + count; ++s) {
-    const Sector* sector = medium_.find(cylinder, head, {cylinder, head, uint8_t(s), SECTOR_SIZE_CODE});
-    if (!sector ||
-        std::memcmp(sector->data.data(), track.data() + size_t(s - 1) * SECTOR_BYTES, SECTOR_BYTES))
-      return VerifyOutcome::Differs;
-  }
   if (cylinder + 1 != geometry.cylinders || head + 1 != geometry.heads) return VerifyOutcome::Good;
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h)
       if (!copy_->written[size_t(c) * MEDIUM_HEADS + h]) return VerifyOutcome::Incomplete;
+  if (!format_->complete(copy_->file->fd(), geometry, medium_)) return VerifyOutcome::Differs;
   return finish_copy();
 }
 
@@ -284,6 +261,67 @@ VerifyOutcome DiskImage::finish_copy() {
   claimed_ = false;
   copy_.reset();
   return VerifyOutcome::Finished;
+}
+
+uint8_t DiskImage::find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                                std::vector<Sector*>& found) {
+  for (int s = first; s < first + count; ++s) {
+    const AddressField field{cylinder, head, uint8_t(s), SECTOR_SIZE_CODE};
+    Sector* sector = s <= 0xFF ? medium_.find(cylinder, head, field) : nullptr;
+    if (!sector) return DISK_SECTOR_NOT_FOUND;
+    found.push_back(sector);
+  }
+  return DISK_OK;
+}
+
+uint8_t DiskImage::read(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                        uint8_t* buffer) {
+  std::vector<Sector*> found;
+  const uint8_t status = find_sectors(cylinder, head, first, count, found);
+  for (const Sector* s : found) {
+    std::memcpy(buffer, s->data.data(), SECTOR_BYTES);
+    buffer += SECTOR_BYTES;
+  }
+  return status;
+}
+
+uint8_t DiskImage::write(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                         const uint8_t* buffer) {
+  std::vector<Sector*> found;
+  const uint8_t status = find_sectors(cylinder, head, first, count, found);
+  for (Sector* s : found) {
+    std::memcpy(s->data.data(), buffer, SECTOR_BYTES);
+    buffer += SECTOR_BYTES;
+  }
+  if (!found.empty() && !save_track(cylinder, head, true)) return DISK_CONTROLLER_FAILURE;
+  return status;
+}
+
+uint8_t DiskImage::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                          bool& finished) {
+  finished = false;
+  std::vector<Sector*> found;
+  if (const uint8_t status = find_sectors(cylinder, head, first, count, found)) return status;
+  switch (verify_track(cylinder, head, first, count)) {
+    case VerifyOutcome::Good:
+      return DISK_OK;
+    case VerifyOutcome::Finished:
+      finished = true;
+      return DISK_OK;
+    case VerifyOutcome::Differs:
+      return DISK_CRC_ERROR;
+    case VerifyOutcome::Incomplete:
+      return DISK_MEDIA_CHANGED;
+    case VerifyOutcome::Failed:
+      break;
+  }
+  return DISK_CONTROLLER_FAILURE;
+}
+
+uint8_t DiskImage::format(uint8_t cylinder, uint8_t head,
+                          const std::vector<AddressField>& fields) {
+  medium_.format(cylinder, head, fields);
+  return save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;
 }
 
 }  // namespace pc

@@ -1,6 +1,8 @@
-// A diskette kept in a raw image file, the way people keep diskettes
-// (".img", ".ima"): the sectors in order of cylinder, head and sector, the
-// geometry following from the size.
+// A diskette kept in an image file: a raw one, the way people keep
+// diskettes (".img", ".ima": the sectors in order of cylinder, head and
+// sector, the geometry following from the size), or an archive that libdsk
+// reads and writes (ImageDisk, TeleDisk, CopyQM, CPCEMU .dsk, ...; see
+// pc/image_format.h).
 //
 // The diskette lives in memory and follows the file. Before each operation
 // the drive calls refresh(): a file that someone else has changed, replaced
@@ -10,11 +12,13 @@
 // What is written never goes into the image file itself. The first change
 // begins a copy in progress: a temporary file created exclusively in the
 // image's folder (".NAME.vantrel-XXXXXX", never through a link), sized as a
-// standard raw image of the format the medium's first FAT names (of the
+// standard image of the format the medium's first FAT names (of the
 // geometry the file already has when the media byte names none; 360K for a
-// blank). Every change of a track goes there, and a verify reads the
-// sectors back from there. Once every track of that format has been written
-// and the last one verified, the temporary is synced, renamed over the
+// blank). A raw image takes every change of a track there, and a verify
+// reads the sectors back from there; an archive is built there from the
+// medium when the last track is verified, and read back whole. Once every
+// track of that format has been written and the last one verified, the
+// temporary is synced, renamed over the
 // image and the folder synced: only then does the copy carry the image's
 // name. A copy that never gets that far (a failed copy, a changed diskette,
 // the end of the program) is thrown away and the image stays as it was.
@@ -29,7 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/diskette_medium.h"
+#include "pc/disk_medium.h"
+#include "pc/image_format.h"
 #include "pc/replacement_file.h"
 
 namespace pc {
@@ -44,6 +49,8 @@ constexpr DiskGeometry GEOMETRY_360K{40, 2, 9};
 // The geometry of a raw image of `bytes` bytes: 160K, 180K, 320K, 360K,
 // 720K, 1.2M or 1.44M.
 std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes);
+// Those sizes, for a message: "160K, 180K, ... or 1.44M".
+std::string raw_sizes_known();
 // The 5¼-inch format a FAT media byte names, for every media byte a DOS
 // reads such a diskette by: FFh 320K, FEh 160K, FDh and FBh 360K, FCh and
 // FAh 180K. A copy is saved in this format.
@@ -58,47 +65,59 @@ enum class VerifyOutcome {
   Failed,      // the host refused to sync or rename the copy
 };
 
-class DiskImage {
+class DiskImage : public DiskMedium {
  public:
   // The diskette in the file at `path`, or a blank one when nothing is
-  // there (its folder must exist). Write-protected when `read_only`, when
-  // the file cannot be written, when the folder cannot take a new file,
-  // or when the path is a symbolic link (a copy would replace the link).
-  // Null and the reason when the path is not a diskette image.
-  static std::unique_ptr<DiskImage> open(const std::string& path, bool read_only,
-                                         std::string& error);
+  // there (its folder must exist). `type` is libdsk's type of the image
+  // ("imd", ...; "raw" for a raw image), or empty: then a file of another
+  // kind than ".img" and ".ima" is an archive of the type libdsk finds in
+  // it, and a new file one of the type its name ends in (".imd", ".dsk";
+  // else raw). Write-protected when `read_only`, when the file cannot be
+  // written, when the folder cannot take a new file, when the path is a
+  // symbolic link (a copy would replace the link), or when the format is
+  // one that is only read. Null and the reason when the path is not a
+  // diskette image.
+  static std::unique_ptr<DiskImage> open(const std::string& path, const std::string& type,
+                                         bool read_only, std::string& error);
   // A blank for an autoloader, claimed by creating the file `path`
   // exclusively, empty; the claim is removed again if no copy ever
   // replaces it. Null when something is at `path` already (`taken`) or
   // the file cannot be made (`error`).
-  static std::unique_ptr<DiskImage> claim(const std::string& path, bool& taken,
-                                          std::string& error);
-  ~DiskImage();
+  static std::unique_ptr<DiskImage> claim(const std::string& path, const std::string& type,
+                                          bool& taken, std::string& error);
+  ~DiskImage() override;
   DiskImage(const DiskImage&) = delete;
   DiskImage& operator=(const DiskImage&) = delete;
 
   Diskette& medium() { return medium_; }
   const Diskette& medium() const { return medium_; }
-  const std::string& path() const { return path_; }
-  bool write_protected() const { return write_protected_ || !readable_; }
+  const std::string& path() const override { return path_; }
+  std::string format_name() const override { return format_->name(); }
+  bool write_protected() const override {
+    return write_protected_ || !readable_ || !format_->writable();
+  }
   // No image in the file yet: nothing there, or only an autoloader's claim.
-  bool blank() const { return blank_; }
-  // false when the file has become something other than a diskette image.
-  bool readable() const { return readable_; }
+  bool blank() const override { return blank_; }
+  bool readable() const override { return readable_; }
+  bool has_track(uint8_t cylinder, uint8_t head) const override {
+    return medium_.has_track(cylinder, head);
+  }
 
   // Reads the file again when someone else has changed, replaced or
   // removed it since it was last read or written (a copy in progress is
   // then thrown away); true when it did.
-  bool refresh();
-  // Brings the copy in progress up to date after track (cylinder, head) of
-  // the medium changed, beginning it on the first change; `written` when
-  // data was written there (a format only prepares a track). false when
-  // the host refused (disk full, I/O error).
-  bool save_track(uint8_t cylinder, uint8_t head, bool written);
-  // After the medium verified sectors `first` on of track (cylinder, head):
-  // reads them back from the copy in progress, and finishes the copy when
-  // they belong to its last track.
-  VerifyOutcome verify_track(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count);
+  bool refresh() override;
+
+  uint8_t read(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+               uint8_t* buffer) override;
+  uint8_t write(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                const uint8_t* buffer) override;
+  // Reads the sectors back from the copy in progress; the last track's
+  // puts the copy under the image's name.
+  uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                 bool& finished) override;
+  uint8_t format(uint8_t cylinder, uint8_t head,
+                 const std::vector<AddressField>& fields) override;
 
  private:
   // What identifies the file at the path as the one last read or written.
@@ -117,17 +136,35 @@ class DiskImage {
     std::vector<bool> written;  // per track of the drive, cylinder × 2 + head
   };
 
-  DiskImage(std::string path, bool read_only);
+  DiskImage(std::string path, std::string type, bool read_only);
+  // Brings the copy in progress up to date after track (cylinder, head) of
+  // the medium changed, beginning it on the first change; `written` when
+  // data was written there (a format only prepares a track). false when
+  // the host refused (disk full, I/O error).
+  bool save_track(uint8_t cylinder, uint8_t head, bool written);
+  // After the medium verified sectors `first` on of track (cylinder, head):
+  // reads them back from the copy in progress, and finishes the copy when
+  // they belong to its last track.
+  VerifyOutcome verify_track(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count);
+
   // Reads what is at the path now; false and the reason when it is not a
   // diskette image.
   bool load(std::string& error);
+  // The format of the file open as `fd`, or of a new file when `fd` is −1.
+  std::unique_ptr<ImageFormat> format_of(int fd) const;
+  // The sectors `first` on of the track, as far as they are found: 0, or
+  // 04h when one is missing.
+  uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
+                       std::vector<Sector*>& found);
   DiskGeometry target_geometry() const;
   bool begin_copy(const DiskGeometry& geometry);
   bool write_whole(const DiskGeometry& geometry);
   VerifyOutcome finish_copy();
 
   std::string path_;
-  bool read_only_;  // asked for by the person
+  std::string type_;  // asked for by the person; empty: by the file
+  bool read_only_;    // asked for by the person
+  std::unique_ptr<ImageFormat> format_;
   Diskette medium_;
   std::optional<FileIdentity> identity_;  // of the file at the path; none while nothing is there
   std::optional<DiskGeometry> geometry_;  // of the image file, while there is one

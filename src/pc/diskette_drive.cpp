@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "pc/disk_image.h"
+#include "pc/floppy_device.h"
+#include "pc/image_format.h"
+
 namespace pc {
 
 namespace fs = std::filesystem;
@@ -36,6 +40,13 @@ bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error
   if (body.ends_with(READ_ONLY_SUFFIX)) {
     parsed.read_only = true;
     body.resize(body.size() - std::strlen(READ_ONLY_SUFFIX));
+  }
+  if (const size_t colon = body.find(':'); colon != std::string::npos) {
+    const std::string type = body.substr(0, colon);
+    if (archive_type_known(type)) {
+      parsed.type = type;
+      body.erase(0, colon + 1);
+    }
   }
   if (body.empty()) return refuse(error, "no image file named");
 
@@ -86,7 +97,8 @@ bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error
 bool DisketteDrive::claim_blank(int from, std::string& error) {
   for (int n = from; n <= LAST_NUMBER; ++n) {
     bool taken = false;
-    if (std::unique_ptr<DiskImage> blank = DiskImage::claim(autoloader_->with(n), taken, error)) {
+    if (std::unique_ptr<DiskImage> blank =
+            DiskImage::claim(autoloader_->with(n), type_, taken, error)) {
       image_ = std::move(blank);
       number_ = n;
       return true;
@@ -101,9 +113,13 @@ bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
   loaded.faults_ = faults_;
   if (spec.numbered) {
     loaded.autoloader_ = spec.numbered;
+    loaded.type_ = spec.type;
     if (!loaded.claim_blank(1, error)) return false;
+  } else if (device_path(spec.path)) {
+    loaded.image_ = FloppyDevice::open(spec.path, spec.read_only, error);
+    if (!loaded.image_) return false;
   } else {
-    loaded.image_ = DiskImage::open(spec.path, spec.read_only, error);
+    loaded.image_ = DiskImage::open(spec.path, spec.type, spec.read_only, error);
     if (!loaded.image_) return false;
   }
   *this = std::move(loaded);
@@ -113,6 +129,7 @@ bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
 void DisketteDrive::eject() {
   image_.reset();
   autoloader_.reset();
+  type_.clear();
   number_ = 0;
   source_ = changed_ = false;
 }
@@ -121,6 +138,8 @@ std::string DisketteDrive::describe() const {
   if (!image_) return "empty";
   std::string notes;
   auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
+  // Raw images are the rule; the line has no room to say so for each.
+  if (image_->readable() && image_->format_name() != RAW_FORMAT_NAME) note(image_->format_name());
   if (autoloader_) note("auto #" + std::to_string(number_));
   if (!image_->readable()) {
     note("not a diskette image");
@@ -149,18 +168,7 @@ uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t 
     return status;
   const bool writes = operation == DiskOperation::Write || operation == DiskOperation::Format;
   if (writes && (image_->write_protected() || source_)) return DISK_WRITE_PROTECTED;
-  if (!image_->medium().has_track(cylinder, head)) return DISK_SECTOR_NOT_FOUND;
-  return DISK_OK;
-}
-
-uint8_t DisketteDrive::find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
-                                    std::vector<Sector*>& found) {
-  for (int s = first; s < first + count; ++s) {
-    const AddressField field{cylinder, head, uint8_t(s), SECTOR_SIZE_CODE};
-    Sector* sector = s <= 0xFF ? image_->medium().find(cylinder, head, field) : nullptr;
-    if (!sector) return DISK_SECTOR_NOT_FOUND;
-    found.push_back(sector);
-  }
+  if (!image_->has_track(cylinder, head)) return DISK_SECTOR_NOT_FOUND;
   return DISK_OK;
 }
 
@@ -169,12 +177,7 @@ uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint
   if (const uint8_t status =
           begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
     return status;
-  std::vector<Sector*> found;
-  const uint8_t status = find_sectors(cylinder, head, sector, count, found);
-  for (const Sector* s : found) {
-    std::memcpy(buffer, s->data.data(), SECTOR_BYTES);
-    buffer += SECTOR_BYTES;
-  }
+  const uint8_t status = image_->read(cylinder, head, sector, count, buffer);
   if (status == DISK_OK && cylinder == LAST_CYLINDER) source_ = true;
   return status;
 }
@@ -184,43 +187,24 @@ uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uin
   if (const uint8_t status =
           begin(DiskOperation::Write, cylinder, head, sector, sector + count - 1))
     return status;
-  std::vector<Sector*> found;
-  const uint8_t status = find_sectors(cylinder, head, sector, count, found);
-  for (Sector* s : found) {
-    std::memcpy(s->data.data(), buffer, SECTOR_BYTES);
-    buffer += SECTOR_BYTES;
-  }
-  if (!found.empty() && !image_->save_track(cylinder, head, true)) return DISK_CONTROLLER_FAILURE;
-  return status;
+  return image_->write(cylinder, head, sector, count, buffer);
 }
 
-// A verify reads the sectors back from what the copy wrote to the file; the
-// last track's puts the copy under its name, and an autoloader then
-// brings in the next blank.
+// A verify reads the sectors back from what the copy wrote; the last
+// track's puts the copy under its name, and an autoloader then brings in
+// the next blank.
 uint8_t DisketteDrive::verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count) {
   if (const uint8_t status =
           begin(DiskOperation::Verify, cylinder, head, sector, sector + count - 1))
     return status;
-  std::vector<Sector*> found;
-  if (const uint8_t status = find_sectors(cylinder, head, sector, count, found)) return status;
-  switch (image_->verify_track(cylinder, head, sector, count)) {
-    case VerifyOutcome::Good:
-      return DISK_OK;
-    case VerifyOutcome::Finished:
-      if (autoloader_) {
-        std::string error;
-        if (!claim_blank(number_ + 1, error)) image_.reset();  // the hopper is empty
-        source_ = changed_ = false;
-      }
-      return DISK_OK;
-    case VerifyOutcome::Differs:
-      return DISK_CRC_ERROR;
-    case VerifyOutcome::Incomplete:
-      return DISK_MEDIA_CHANGED;
-    case VerifyOutcome::Failed:
-      break;
+  bool finished = false;
+  const uint8_t status = image_->verify(cylinder, head, sector, count, finished);
+  if (finished && autoloader_) {
+    std::string error;
+    if (!claim_blank(number_ + 1, error)) image_.reset();  // the hopper is empty
+    source_ = changed_ = false;
   }
-  return DISK_CONTROLLER_FAILURE;
+  return status;
 }
 
 uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
@@ -232,8 +216,7 @@ uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
   }
   if (const uint8_t status = begin(DiskOperation::Format, cylinder, head, first, last))
     return status;
-  image_->medium().format(cylinder, head, fields);
-  return image_->save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;
+  return image_->format(cylinder, head, fields);
 }
 
 }  // namespace pc

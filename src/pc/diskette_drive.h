@@ -1,9 +1,14 @@
 // One 5¼-inch diskette drive: empty, or holding a diskette kept in an image
-// file; or an autoloader that feeds numbered blanks.
+// file, or a real drive of the host; or an autoloader that feeds numbered
+// blanks.
 //
 // What the person gives a drive (-a, -b, the F12 prompt):
 //   PATH       an image file, or a blank diskette when nothing is there yet
 //   PATH:ro    the same, write-protected
+//   TYPE:PATH  an image of libdsk's type TYPE ("imd:old.dat"), also with
+//              :ro and for an autoloader, where its content or name does
+//              not tell
+//   /dev/...   a real diskette drive (/dev/fd0), through libdsk
 //   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
 //              %% for a % sign): an autoloader. It claims the first number
 //              from 1 whose file does not exist by creating that file,
@@ -26,19 +31,9 @@
 #include <vector>
 
 #include "pc/disk_fault.h"
-#include "pc/disk_image.h"
+#include "pc/disk_medium.h"
 
 namespace pc {
-
-// int 13h status codes.
-constexpr uint8_t DISK_OK = 0x00;
-constexpr uint8_t DISK_BAD_COMMAND = 0x01;
-constexpr uint8_t DISK_WRITE_PROTECTED = 0x03;
-constexpr uint8_t DISK_SECTOR_NOT_FOUND = 0x04;
-constexpr uint8_t DISK_MEDIA_CHANGED = 0x06;
-constexpr uint8_t DISK_CRC_ERROR = 0x10;
-constexpr uint8_t DISK_CONTROLLER_FAILURE = 0x20;  // here: the image file could not be written
-constexpr uint8_t DISK_NOT_READY = 0x80;
 
 // A file name with a number in it.
 struct NumberedName {
@@ -51,6 +46,7 @@ struct NumberedName {
 struct DiskSpec {
   std::string path;                       // when not an autoloader
   std::optional<NumberedName> numbered;   // an autoloader's pattern
+  std::string type;                       // libdsk's image type, or empty
   bool read_only = false;
 };
 // false and the reason when `text` is not of one of the forms above.
@@ -66,7 +62,8 @@ class DisketteDrive {
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
   // What the drive holds, in a few words: "copy-03.img (auto #3, blank)",
-  // "master.img (source, write-protected)".
+  // "master.imd (IMD, source, write-protected)"; a raw image's format goes
+  // unnamed.
   std::string describe() const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
 
@@ -80,16 +77,13 @@ class DisketteDrive {
 
  private:
   uint8_t begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first, int last);
-  // The sectors `first` on of the track, as far as they are found: 0, or
-  // 04h when one is missing.
-  uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
-                       std::vector<Sector*>& found);
   // The autoloader's next blank, from number `from` on; false and the
   // reason when there is none.
   bool claim_blank(int from, std::string& error);
 
-  std::unique_ptr<DiskImage> image_;
+  std::unique_ptr<DiskMedium> image_;
   std::optional<NumberedName> autoloader_;
+  std::string type_;       // the autoloader's image type
   int number_ = 0;         // the autoloader's current number
   bool source_ = false;    // read through to its last cylinder since it went in
   bool changed_ = false;   // its file changed; cylinder 0 has not been asked for since

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "pc/disk_image.h"
 #include "pc/diskette.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"

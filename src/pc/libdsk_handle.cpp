@@ -1,0 +1,45 @@
+#include "pc/libdsk_handle.h"
+
+#include "pc/diskette_medium.h"
+
+namespace pc {
+
+namespace {
+
+// libdsk tells what it is doing on the terminal unless told otherwise; the
+// screen is the program's.
+void say_nothing(const char*) {}
+void end_nothing() {}
+
+void keep_libdsk_quiet() {
+  static const bool quiet = (dsk_reportfunc_set(say_nothing, end_nothing), true);
+  (void)quiet;
+}
+
+}  // namespace
+
+dsk_err_t LibdskHandle::open(const std::string& name, const char* type, bool create) {
+  keep_libdsk_quiet();
+  close();
+  return create ? dsk_creat(&driver_, name.c_str(), type, nullptr)
+                : dsk_open(&driver_, name.c_str(), type, nullptr);
+}
+
+dsk_err_t LibdskHandle::close() {
+  if (!driver_) return DSK_ERR_OK;
+  return dsk_close(&driver_);
+}
+
+std::string name_of_open_file(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+DSK_GEOMETRY libdsk_geometry(unsigned cylinders, unsigned heads, unsigned sectors) {
+  DSK_GEOMETRY geometry{};
+  dg_stdformat(&geometry, FMT_360K, nullptr, nullptr);
+  geometry.dg_cylinders = cylinders;
+  geometry.dg_heads = heads;
+  geometry.dg_sectors = sectors;
+  geometry.dg_secsize = SECTOR_BYTES;
+  return geometry;
+}
+
+}  // namespace pc
