@@ -78,10 +78,6 @@ int main(int argc, char** argv) {
     if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
     if (config.host_file)
       machine.files.name_host_file(options->program_arguments[0], *config.host_file);
-    if (const std::string reason = terminal.unusable_reason(); !reason.empty()) {
-      std::fprintf(stderr, "vantrel: %s\n", reason.c_str());
-      return 1;
-    }
     const int status = program_entry(options->program_arguments);
     terminal.shutdown();
     return status;

@@ -15,7 +15,7 @@ vantrel=$1 template=$2 output=$3
     sub(/^[.'"'"']/, "\\\\&&", text)
     return text
   }
-  NR <= 2 { sub(/^usage: vantrel */, ""); sub(/^ +/, ""); synopsis = synopsis " " roff($0); next }
+  part == 0 && $0 != "" { sub(/^usage: vantrel */, ""); sub(/^ +/, ""); synopsis = synopsis " " roff($0); next }
   /^$/ { part++; next }
   /^  [^ ]/ {
     tag = substr($0, 3, 20); sub(/ +$/, "", tag)

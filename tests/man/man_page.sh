@@ -13,7 +13,7 @@ while IFS= read -r tag; do
 done < <(printf '%s\n' "$help" | sed -n 's/^  \([^ ].\{0,19\}[^ ]\) \{2,\}.*/\1/p')
 
 # Every line of the options' text, in the same order.
-expected=$(printf '%s\n' "$help" | sed -n '3,${/^  [- A-Z]/!d;s/^ \{2\}[^ ].\{19\}//;s/^ *//;s/\\/\\e/g;s/-/\\-/g;p}')
+expected=$(printf '%s\n' "$help" | sed -n '/^$/,${/^  [- A-Z]/!d;s/^ \{2\}[^ ].\{19\}//;s/^ *//;s/\\/\\e/g;s/-/\\-/g;p}')
 actual=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\./d;p}' "$PAGE")
 [ "$expected" = "$actual" ] || fail "the options differ from --help:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
