@@ -4,7 +4,7 @@
 // which takes the offered name with Enter.
 #include <cstdint>
 
-#include "config/config_file.h"
+#include "install/config_file.h"
 #include "fuzz_pc.h"
 #include "help/help_files.h"
 #include "help/page_viewer.h"

@@ -9,7 +9,7 @@
 namespace {
 
 // The caller's timeouts until nothing waits; each one must use up a byte held.
-void time_out(frontend::KeyDecoder& decoder, size_t held, std::vector<uint16_t>& keys) {
+void time_out(frontend::KeyDecoder& decoder, size_t held, std::vector<frontend::Key>& keys) {
   for (size_t timeouts = 0; decoder.pending(); ++timeouts) {
     if (timeouts > held) std::abort();
     decoder.timeout(keys);
@@ -19,7 +19,7 @@ void time_out(frontend::KeyDecoder& decoder, size_t held, std::vector<uint16_t>&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint16_t> keys;
+  std::vector<frontend::Key> keys;
   frontend::KeyDecoder burst;
   for (size_t i = 0; i < size; ++i) burst.feed(data[i], keys);
   time_out(burst, size, keys);

@@ -1,5 +1,6 @@
 #include "pc/floppy_device.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,13 @@
 
 namespace pc {
 
-bool device_path(const std::string& path) { return path.starts_with("/dev/"); }
+// A drive is a device file; a name under /dev that names nothing is taken
+// for a drive too, so that a mistyped one is refused as a drive.
+bool device_path(const std::string& path) {
+  struct stat s {};
+  if (stat(path.c_str(), &s) == 0) return S_ISBLK(s.st_mode) || S_ISCHR(s.st_mode);
+  return path.starts_with("/dev/");
+}
 
 FloppyDevice::FloppyDevice(std::string path, bool read_only)
     : path_(std::move(path)),

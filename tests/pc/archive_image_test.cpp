@@ -1,6 +1,7 @@
 // Diskettes kept in archive formats through libdsk, real drives refused
 // when they cannot be opened, and libdsk's errors as BIOS status bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -247,6 +248,14 @@ TEST_F(Archives, ADriveThatCannotBeOpenedIsRefusedWithTheReason) {
   EXPECT_EQ(error.rfind("/dev/nonexistent-fd cannot be opened as a diskette drive: ", 0), 0u)
       << error;
   EXPECT_EQ(disks.describe(A), "empty");
+
+  // An image file under /dev (on /dev/shm, say) is an image, not a drive.
+  if (!fs::is_directory("/dev/shm")) return;
+  const std::string image = "/dev/shm/vantrel-" + std::to_string(getpid()) + ".img";
+  write_file(image, std::vector<uint8_t>(368640, 0xE5));
+  EXPECT_TRUE(disks.insert(A, image, error)) << error;
+  disks.eject(A);
+  fs::remove(image);
 }
 
 TEST(LibdskStatus, EachErrorGivesTheStatusAPcDriveGivesForIt) {
