@@ -41,8 +41,8 @@ DriveFigures drive_figures(DriveSpeed speed) {
     case DriveSpeed::Real:
       return REAL_DRIVE;
     case DriveSpeed::Fast:
-      return {REAL_DRIVE.revolution_us / FAST_DIVISOR, REAL_DRIVE.step_us / FAST_DIVISOR,
-              REAL_DRIVE.settle_us / FAST_DIVISOR, REAL_DRIVE.address_gap_us / FAST_DIVISOR};
+      return {FAST_SCALE.of(REAL_DRIVE.revolution_us), FAST_SCALE.of(REAL_DRIVE.step_us),
+              FAST_SCALE.of(REAL_DRIVE.settle_us), FAST_SCALE.of(REAL_DRIVE.address_gap_us)};
     case DriveSpeed::Instant:
       break;
   }

@@ -17,13 +17,18 @@ namespace pc {
 
 enum class DriveSpeed {
   Real,     // the drive as it is
-  Fast,     // the same drive, every figure divided by FAST_DIVISOR
+  Fast,     // the same drive, every figure times FAST_SCALE
   Instant,  // no drive time at all
 };
 constexpr DriveSpeed DEFAULT_DRIVE_SPEED = DriveSpeed::Fast;
-// Makes a whole 360K load, or a verified copy without formatting, take about
-// two seconds, so that every track number and activity letter can be seen.
-constexpr uint64_t FAST_DIVISOR = 20;
+// Makes a whole 360K load, a verified copy, and a copy that formats every
+// track take from 1.5 to 3 seconds (2/43, about a twenty-first and a half),
+// so that every track number and activity letter can be seen.
+struct Scale {
+  uint64_t numerator, denominator;
+  uint64_t of(uint64_t us) const { return us * numerator / denominator; }
+};
+constexpr Scale FAST_SCALE{2, 43};
 
 // "real", "fast", "instant".
 const char* drive_speed_name(DriveSpeed speed);

@@ -73,7 +73,8 @@ TEST_F(DriveTime, CopyTakesWhatTheModelSaysWithAndWithoutFormatting) {
 }
 
 TEST_F(DriveTime, FastShowsEveryTrackInAboutTwoSeconds) {
-  for (const uint64_t us : {timed_load(DriveSpeed::Fast), timed_copy(DriveSpeed::Fast, false)}) {
+  for (const uint64_t us : {timed_load(DriveSpeed::Fast), timed_copy(DriveSpeed::Fast, false),
+                            timed_copy(DriveSpeed::Fast, true)}) {
     EXPECT_GE(us, 1'500'000u);
     EXPECT_LE(us, 3'000'000u);
   }

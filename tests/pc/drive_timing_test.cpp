@@ -32,7 +32,7 @@ TEST(DriveTiming, SeeksStepEachCylinderAndSettleOnce) {
   } cases[] = {
       {DriveSpeed::Real, 0, 0, 0},           {DriveSpeed::Real, 0, 1, 6'000 + 15'000},
       {DriveSpeed::Real, 5, 3, 12'000 + 15'000}, {DriveSpeed::Real, 39, 0, 234'000 + 15'000},
-      {DriveSpeed::Fast, 0, 1, 300 + 750},   {DriveSpeed::Fast, 39, 0, 11'700 + 750},
+      {DriveSpeed::Fast, 0, 1, 279 + 697},   {DriveSpeed::Fast, 39, 0, 39 * 279 + 697},
       {DriveSpeed::Instant, 39, 0, 0},
   };
   for (const Case& c : cases) {
@@ -62,9 +62,9 @@ TEST(DriveTiming, TransfersWaitForTheirFirstSectorThenTakeASlotEach) {
       {"sectors 2 to 5 right after sector 1", DriveSpeed::Real, SLOT, 2, 4, 4 * SLOT + 1},
       {"one sector, half a turn away", DriveSpeed::Real, REVOLUTION / 2 + 2'900, 1, 1,
        REVOLUTION / 2 - 2'900 + SLOT},
-      {"fast: the same drive twenty times quicker", DriveSpeed::Fast, 0, 1, 9, REVOLUTION / 20},
+      {"fast: the same drive scaled by 2/43", DriveSpeed::Fast, 0, 1, 9, 9'302},
       {"fast: a missed sector costs a fast revolution", DriveSpeed::Fast, 1'050, 1, 9,
-       2 * REVOLUTION / 20 - 1'050},
+       2 * 9'302 - 1'050},
       {"instant", DriveSpeed::Instant, 12'345, 1, 9, 0},
   };
   for (const Case& c : cases) {
