@@ -50,7 +50,7 @@ const char* const HELP_TEXT =
     "                        real     as a real drive: about 25 s to load a 360K\n"
     "                                 diskette, 40 s to write and verify a copy\n"
     "                                 (56 s when it formats the tracks too)\n"
-    "                        fast     the same drive twenty times faster (default):\n"
+    "                        fast     the same drive 21.5 times faster (default):\n"
     "                                 you still see every track go by\n"
     "                        instant  no drive time at all\n"
     "  --help, --version   this text; the version\n"
