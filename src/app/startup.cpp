@@ -8,14 +8,12 @@
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "install/config_file.h"
+#include "pc/hardware.h"
 #include "pc/pc.h"
 #include "screen/devices.h"
 #include "screen/video.h"
 
 namespace {
-
-constexpr uint16_t COLOR_VIDEO_SEGMENT = 0xB800;
-constexpr uint16_t MONO_VIDEO_SEGMENT = 0xB000;
 
 constexpr size_t MESSAGE_LINE_SIZE = 96;  // the longest line and its line end, with room
 
@@ -63,7 +61,7 @@ int program_entry(const std::vector<std::string>& arguments) {
     memory_message(first_measurement);
     return 1;
   }
-  video_memory = pc_address(is_color_display() ? COLOR_VIDEO_SEGMENT : MONO_VIDEO_SEGMENT, 0);
+  video_memory = pc_address(is_color_display() ? pc::COLOR_SEGMENT : pc::MONO_SEGMENT, 0);
   save_disk_parameters();
   tune_disk_parameters(1);
 

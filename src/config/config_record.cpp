@@ -1,5 +1,6 @@
 #include "config/config_record.h"
 
+#include "pc/hardware.h"
 #include "pc/pc.h"
 #include "screen/devices.h"
 #include "screen/video.h"
@@ -9,8 +10,6 @@ ConfigRecord pending_config{};
 
 namespace {
 
-constexpr uint16_t SPEAKER_PORT = 0x61;
-constexpr uint8_t SPEAKER_ON = 0x03;  // timer 2 gate and speaker data
 constexpr uint16_t DEFAULT_RESERVED_WORD = 4;
 
 // format, border text, main/secondary/alternate background, main/secondary
@@ -26,9 +25,9 @@ void set_default_config() { live_config = is_color_display() ? COLOR_DEFAULTS : 
 void beep() {
   if (live_config.sound_flag != 'Y') return;
   speaker_tone(BEEP_FREQUENCY);
-  port_out(SPEAKER_PORT, uint8_t(port_in(SPEAKER_PORT) | SPEAKER_ON));
+  port_out(pc::SPEAKER_PORT, uint8_t(port_in(pc::SPEAKER_PORT) | pc::SPEAKER_ON));
   delay_ticks(1);
-  port_out(SPEAKER_PORT, uint8_t(port_in(SPEAKER_PORT) & ~SPEAKER_ON));
+  port_out(pc::SPEAKER_PORT, uint8_t(port_in(pc::SPEAKER_PORT) & ~pc::SPEAKER_ON));
 }
 
 void reset_config_record_state() {

@@ -2,13 +2,13 @@
 
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
+#include "pc/hardware.h"
 #include "pc/pc.h"
 #include "screen/devices.h"
 #include "screen/video.h"
 
 namespace {
 
-constexpr uint16_t DISKETTE_OUTPUT_PORT = 0x3F2;
 // All four motors on, DMA and interrupts enabled, controller out of reset;
 // the low bits select the drive.
 constexpr uint8_t MOTORS_ON_SELECT_A = 0xFC;
@@ -128,7 +128,7 @@ int16_t detect_format(uint8_t drive) {
 
 void spin_up_drive(uint8_t drive) {
   reset_disk_system();
-  port_out(DISKETTE_OUTPUT_PORT, drive == 1 ? MOTORS_ON_SELECT_B : MOTORS_ON_SELECT_A);
+  port_out(pc::DISKETTE_OUTPUT_PORT, drive == 1 ? MOTORS_ON_SELECT_B : MOTORS_ON_SELECT_A);
   delay_ticks(SPIN_UP_TICKS);
 }
 

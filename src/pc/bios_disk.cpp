@@ -1,17 +1,17 @@
 // int 13h (diskette) and the ports: the program's access to the hardware.
+#include "pc/hardware.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 
 using pc::machine;
 
 namespace {
-constexpr uint64_t BIOS_CALL_US = 20;
 
 // Makes the call on the diskette system and waits for the drive.
 template <typename Call>
 uint8_t disk_call(Call call) {
   pc::Machine& m = machine();
-  m.spend(BIOS_CALL_US);
+  m.spend(pc::BIOS_CALL_US);
   const uint8_t status = call(m.diskettes);
   m.drive_busy(m.diskettes.busy_us());
   return status;

@@ -1,11 +1,11 @@
 // int 16h (keyboard) and int 1Ah (time of day).
+#include "pc/hardware.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 
 using pc::machine;
 
 namespace {
-constexpr uint64_t BIOS_CALL_US = 20;
 // After this many fruitless polls in a row the program is taken to be idle.
 constexpr unsigned IDLE_POLLS = 3;
 constexpr uint64_t IDLE_KEY_POLL_US = 10'000;
@@ -13,7 +13,7 @@ constexpr uint64_t IDLE_KEY_POLL_US = 10'000;
 
 uint16_t bios_key_read() {
   pc::Machine& m = machine();
-  m.spend(BIOS_CALL_US);
+  m.spend(pc::BIOS_CALL_US);
   if (m.keyboard.empty()) {
     m.frontend().wait_for_key();
     m.clock.catch_up();
@@ -26,7 +26,7 @@ uint16_t bios_key_read() {
 
 bool bios_key_available(uint16_t* key) {
   pc::Machine& m = machine();
-  m.spend(BIOS_CALL_US);
+  m.spend(pc::BIOS_CALL_US);
   if (m.keyboard.empty()) m.frontend().poll_keys();
   if (m.keyboard.empty()) {
     if (++m.empty_key_polls >= IDLE_POLLS) m.spend(IDLE_KEY_POLL_US);
@@ -39,7 +39,7 @@ bool bios_key_available(uint16_t* key) {
 
 uint32_t bios_ticks() {
   pc::Machine& m = machine();
-  m.spend(BIOS_CALL_US);
+  m.spend(pc::BIOS_CALL_US);
   uint32_t ticks = m.clock.ticks();
   if (ticks != m.last_tick_polled) {
     m.same_tick_polls = 0;

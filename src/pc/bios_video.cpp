@@ -1,18 +1,13 @@
 // int 10h (video) and int 11h (equipment list).
+#include "pc/hardware.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 
 using pc::machine;
 
 namespace {
-constexpr uint64_t BIOS_CALL_US = 20;
-constexpr uint16_t EQUIPMENT_DISKETTES = 0x0001;   // diskette drives installed
-constexpr uint16_t EQUIPMENT_TWO_DRIVES = 0x0040;  // bits 6-7: drives − 1
-constexpr uint16_t EQUIPMENT_COLOR_80 = 0x0020;    // bits 4-5: initial mode 80 × 25 colour
-constexpr uint16_t EQUIPMENT_MONO_80 = 0x0030;     // bits 4-5: 80 × 25 monochrome
-
 pc::VideoAdapter& video_call() {
-  machine().spend(BIOS_CALL_US);
+  machine().spend(pc::BIOS_CALL_US);
   return machine().video;
 }
 }  // namespace
@@ -51,6 +46,6 @@ BiosVideoMode bios_video_get_mode() {
 
 uint16_t bios_equipment_list() {
   const pc::VideoAdapter& v = video_call();
-  return EQUIPMENT_DISKETTES | EQUIPMENT_TWO_DRIVES |
-         (v.monochrome() ? EQUIPMENT_MONO_80 : EQUIPMENT_COLOR_80);
+  return pc::EQUIPMENT_DISKETTES | pc::EQUIPMENT_TWO_DRIVES |
+         (v.monochrome() ? pc::EQUIPMENT_MONO_80 : pc::EQUIPMENT_COLOR_80);
 }

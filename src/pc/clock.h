@@ -12,9 +12,10 @@
 #include <chrono>
 #include <cstdint>
 
+#include "pc/hardware.h"
+
 namespace pc {
 
-constexpr uint32_t TICKS_PER_DAY = 0x1800B0;           // BIOS tick count at midnight
 constexpr uint64_t MICROSECONDS_PER_DAY = 86'400'000'000ULL;
 
 class Clock {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pc/hardware.h"
+
 namespace pc {
 
 namespace {
@@ -15,15 +17,6 @@ Machine* current = nullptr;
 constexpr uint16_t DISK_PARAMETER_OFFSET = 0x0522;
 constexpr uint8_t DISK_PARAMETERS[11] = {0xDF, 0x02, 0x25, 0x02, 0x09, 0x2A,
                                          0xFF, 0x50, 0xF6, 0x0F, 0x08};
-constexpr uint8_t DISK_PARAMETER_VECTOR = 0x1E;
-
-constexpr uint16_t PIT_CHANNEL2 = 0x42;
-constexpr uint16_t PIT_MODE = 0x43;
-constexpr uint16_t SPEAKER_PORT = 0x61;
-constexpr uint16_t DISKETTE_OUTPUT_PORT = 0x3F2;
-constexpr uint8_t SPEAKER_ON = 0x03;  // timer 2 gate and speaker data
-constexpr uint32_t PIT_HZ = 1193180;
-constexpr uint64_t PORT_ACCESS_US = 3;
 
 }  // namespace
 
@@ -75,10 +68,10 @@ uint8_t Machine::port_in(uint16_t port) {
 void Machine::port_out(uint16_t port, uint8_t value) {
   spend(PORT_ACCESS_US);
   switch (port) {
-    case PIT_MODE:
-      if ((value & 0xC0) == 0x80) timer2_low_next_ = true;  // channel 2 is being programmed
+    case PIT_MODE_PORT:
+      if ((value & PIT_CHANNEL_BITS) == PIT_SELECT_CHANNEL2) timer2_low_next_ = true;  // channel 2 is being programmed
       break;
-    case PIT_CHANNEL2:
+    case PIT_CHANNEL2_PORT:
       if (timer2_low_next_) {
         timer2_low_ = value;
       } else {

@@ -34,7 +34,7 @@ uint8_t columns_of(uint8_t mode) {
 }  // namespace
 
 VideoAdapter::VideoAdapter(AddressSpace& memory, bool monochrome)
-    : memory_(memory), monochrome_(monochrome), mode_(monochrome ? 7 : 3),
+    : memory_(memory), monochrome_(monochrome), mode_(monochrome ? MONO_MODE : 3),
       cursor_start_(monochrome ? MONO_CURSOR_START : COLOR_CURSOR_START),
       cursor_end_(monochrome ? MONO_CURSOR_END : COLOR_CURSOR_END) {
   set_mode(mode_);
@@ -50,7 +50,7 @@ const uint8_t* VideoAdapter::displayed_page() const {
 
 void VideoAdapter::set_mode(uint8_t mode) {
   const uint8_t m = mode & 0x7F;  // bit 7 asks to keep the memory
-  const bool supported = monochrome_ ? m == 7 : m <= 6;
+  const bool supported = monochrome_ ? m == MONO_MODE : m <= 6;
   if (!supported) return;
   mode_ = m;
   columns_ = columns_of(m);

@@ -1,28 +1,21 @@
-// The display adapter of the virtual PC: a colour adapter (CGA-like, text at
-// B800h, status port 3DAh) or a monochrome one (MDA, text at B000h, status
-// port 3BAh), with the state the video BIOS keeps: mode, page, cursors.
+// The display adapter of the virtual PC: a colour adapter (CGA-like) or a
+// monochrome one (MDA), each with its text segment and status port from
+// pc/hardware.h, with the state the video BIOS keeps: mode, page, cursors.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "pc/hardware.h"
 #include "pc/memory.h"
 
 namespace pc {
 
 class Clock;
 
-constexpr uint16_t COLOR_SEGMENT = 0xB800;
-constexpr uint16_t MONO_SEGMENT = 0xB000;
-constexpr uint16_t COLOR_STATUS_PORT = 0x3DA;
-constexpr uint16_t MONO_STATUS_PORT = 0x3BA;
 constexpr int SCREEN_ROWS = 25;
 constexpr int TEXT_PAGE_BYTES = 4096;  // an 80-column text page, rounded up to 4 KB
 constexpr int PAGES = 8;
-
-// Status register bits.
-constexpr uint8_t STATUS_DISPLAY_DISABLED = 0x01;  // horizontal or vertical retrace
-constexpr uint8_t STATUS_VERTICAL_RETRACE = 0x08;
 
 class VideoAdapter {
  public:

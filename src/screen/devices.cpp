@@ -1,13 +1,9 @@
 #include "screen/devices.h"
 
+#include "pc/hardware.h"
 #include "pc/pc.h"
 
 namespace {
-constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS count wraps to 0 at midnight
-constexpr uint32_t PIT_HZ = 1193180;
-constexpr uint16_t PIT_MODE_PORT = 0x43;
-constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;
-constexpr uint8_t CHANNEL2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
 constexpr double PARAGRAPHS_PER_KB = 64.125;
 }  // namespace
 
@@ -27,16 +23,16 @@ void delay_ticks(uint16_t ticks) {
   const uint32_t start = bios_ticks();
   for (;;) {
     const uint32_t now = bios_ticks();
-    const uint32_t elapsed = now >= start ? now - start : now + TICKS_PER_DAY - start;
+    const uint32_t elapsed = now >= start ? now - start : now + pc::TICKS_PER_DAY - start;
     if (elapsed > ticks) return;
   }
 }
 
 void speaker_tone(uint16_t frequency) {
-  const uint32_t divisor = frequency ? PIT_HZ / frequency : 0;
-  port_out(PIT_MODE_PORT, CHANNEL2_SQUARE_WAVE);
-  port_out(PIT_CHANNEL2_PORT, uint8_t(divisor & 0xFF));
-  port_out(PIT_CHANNEL2_PORT, uint8_t((divisor >> 8) & 0xFF));
+  const uint32_t divisor = frequency ? pc::PIT_HZ / frequency : 0;
+  port_out(pc::PIT_MODE_PORT, pc::CHANNEL2_SQUARE_WAVE);
+  port_out(pc::PIT_CHANNEL2_PORT, uint8_t(divisor & 0xFF));
+  port_out(pc::PIT_CHANNEL2_PORT, uint8_t((divisor >> 8) & 0xFF));
 }
 
 uint32_t free_memory_kb() {

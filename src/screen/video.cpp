@@ -1,5 +1,6 @@
 #include "screen/video.h"
 
+#include "pc/hardware.h"
 #include "pc/pc.h"
 
 uint8_t* video_memory = nullptr;
@@ -9,14 +10,6 @@ int16_t cursor_end_line = 0;
 
 namespace {
 
-constexpr uint16_t COLOR_SEGMENT = 0xB800;
-constexpr uint16_t MONO_SEGMENT = 0xB000;
-constexpr uint16_t COLOR_STATUS_PORT = 0x3DA;
-constexpr uint16_t MONO_STATUS_PORT = 0x3BA;
-constexpr uint8_t MONO_MODE = 7;
-constexpr uint16_t EQUIPMENT_VIDEO_BITS = 0x30;  // bits 4-5: initial video mode
-constexpr uint8_t STATUS_DISPLAY_DISABLED = 0x01;
-constexpr uint8_t STATUS_VERTICAL_RETRACE = 0x08;
 constexpr uint8_t CURSOR_HIDDEN = 0x20;  // bit 5 of the start line
 constexpr int SCREEN_ROW_BYTES = 160;
 
@@ -25,14 +18,14 @@ constexpr int SCREEN_ROW_BYTES = 160;
 // horizontal retrace. (The PC masks interrupts for the last stretch; nothing
 // interrupts the virtual PC's program between two port reads anyway.)
 void wait_for_retrace(const VideoCursor& video) {
-  if (video.status_port != COLOR_STATUS_PORT) return;
+  if (video.status_port != pc::COLOR_STATUS_PORT) return;
   uint8_t status = port_in(video.status_port);
-  if (status & STATUS_VERTICAL_RETRACE) return;
-  while (status & STATUS_DISPLAY_DISABLED) {
+  if (status & pc::STATUS_VERTICAL_RETRACE) return;
+  while (status & pc::STATUS_DISPLAY_DISABLED) {
     status = port_in(video.status_port);
-    if (status & STATUS_VERTICAL_RETRACE) return;
+    if (status & pc::STATUS_VERTICAL_RETRACE) return;
   }
-  while (!(port_in(video.status_port) & STATUS_DISPLAY_DISABLED)) {
+  while (!(port_in(video.status_port) & pc::STATUS_DISPLAY_DISABLED)) {
   }
 }
 
@@ -64,13 +57,13 @@ void set_shape(int16_t start_line, int16_t end_line) {
 void screen_init(VideoCursor& video) {
   const uint8_t mode = bios_video_get_mode().mode;
   const uint8_t kind = mode & 0x07;
-  if (kind != 2 && kind != 3 && kind != 7) bios_video_set_mode(2);
-  if ((bios_equipment_list() & EQUIPMENT_VIDEO_BITS) == EQUIPMENT_VIDEO_BITS) {
-    video.segment = MONO_SEGMENT;
-    video.status_port = MONO_STATUS_PORT;
+  if (kind != 2 && kind != 3 && kind != pc::MONO_MODE) bios_video_set_mode(2);
+  if ((bios_equipment_list() & pc::EQUIPMENT_VIDEO_BITS) == pc::EQUIPMENT_MONO_80) {
+    video.segment = pc::MONO_SEGMENT;
+    video.status_port = pc::MONO_STATUS_PORT;
   } else {
-    video.segment = COLOR_SEGMENT;
-    video.status_port = COLOR_STATUS_PORT;
+    video.segment = pc::COLOR_SEGMENT;
+    video.status_port = pc::COLOR_STATUS_PORT;
   }
   bios_video_select_page(0);
   video.offset = 0;
@@ -78,7 +71,7 @@ void screen_init(VideoCursor& video) {
   video.columns = bios_video_get_mode().columns;
 }
 
-int16_t is_color_display() { return bios_video_get_mode().mode != MONO_MODE; }
+int16_t is_color_display() { return bios_video_get_mode().mode != pc::MONO_MODE; }
 
 void video_goto(int8_t row, int8_t column, VideoCursor& video) {
   video.offset = uint16_t((row * video.columns + column) * 2);
@@ -111,14 +104,14 @@ void video_write_rect(int rows, int cols, const Cell* buffer, VideoCursor& video
 }
 
 void cursor_block() {
-  if (bios_video_get_mode().mode == MONO_MODE)
+  if (bios_video_get_mode().mode == pc::MONO_MODE)
     set_shape(0, 13);
   else
     set_shape(0, 7);
 }
 
 void cursor_underline() {
-  if (bios_video_get_mode().mode == MONO_MODE)
+  if (bios_video_get_mode().mode == pc::MONO_MODE)
     set_shape(12, 13);
   else
     set_shape(6, 7);
