@@ -23,36 +23,6 @@ std::string code_point_name(char32_t c) {
   return name;
 }
 
-// Decodes one line of UTF-8; false at the first malformed sequence.
-bool decode_utf8(std::string_view line, std::vector<char32_t>& out) {
-  for (size_t i = 0; i < line.size();) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    size_t length;
-    char32_t c, smallest;
-    if (lead < 0x80) {
-      length = 1, c = lead, smallest = 0;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, c = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, c = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, c = lead & 0x07, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > line.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(line[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    out.push_back(c);
-    i += length;
-  }
-  return true;
-}
-
 // An open colour span: its toggle and the line that opened it (0: none).
 struct Span {
   char toggle;
@@ -70,7 +40,7 @@ class PageCompiler {
   int compile_line(int line_number, std::string_view line, std::string& text) {
     line_number_ = line_number;
     std::vector<char32_t> chars;
-    if (!decode_utf8(line, chars)) return refuse("the line is not valid UTF-8");
+    if (!cp437::decode_utf8(line, [&chars](char32_t c) { chars.push_back(c); })) return refuse("the line is not valid UTF-8");
     int width = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
       const char32_t c = chars[i];
@@ -87,12 +57,12 @@ class PageCompiler {
       } else if (c < 0x20) {
         return refuse("the control character " + code_point_name(c));
       } else {
-        const int code = cp437::code_of(c);
-        if (code < 0) return refuse("the character " + code_point_name(c) + " is not in code page 437");
-        if (is_control_code(code))
+        const std::optional<uint8_t> code = cp437::code_of(c);
+        if (!code) return refuse("the character " + code_point_name(c) + " is not in code page 437");
+        if (is_control_code(*code))
           return refuse("the character " + code_point_name(c) +
                         " has a code the viewer takes as a control code");
-        text += char(code);
+        text += char(*code);
         ++width;
       }
     }

@@ -1,6 +1,6 @@
 #include "frontend/headless.h"
 
-#include "frontend/cp437.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 
 namespace frontend {
@@ -10,15 +10,9 @@ void HeadlessFrontend::type(std::initializer_list<uint16_t> keys) {
 }
 
 void HeadlessFrontend::type_text(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + size_t(k) < text.size(); ++k)
-      c = c << 6 | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
-    i += size_t(length);
-    if (auto code = unicode_to_cp437(c)) type(*code);
-  }
+  cp437::decode_utf8(text, [this](char32_t c) {
+    if (const auto code = cp437::code_of(c)) type(*code);
+  });
 }
 
 void HeadlessFrontend::wait_for_key() {
@@ -54,7 +48,7 @@ uint8_t HeadlessFrontend::attribute(int row, int column) const {
 
 std::string HeadlessFrontend::row_text(int row, int column, int width) const {
   std::string out;
-  for (int c = column; c < column + width; ++c) append_utf8(out, cp437_to_unicode(character(row, c)));
+  for (int c = column; c < column + width; ++c) cp437::append_utf8(out, cp437::GLYPHS[character(row, c)]);
   return out;
 }
 

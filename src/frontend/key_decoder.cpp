@@ -1,6 +1,6 @@
 #include "frontend/key_decoder.h"
 
-#include "frontend/cp437.h"
+#include "pc/cp437.h"
 
 namespace frontend {
 
@@ -77,15 +77,14 @@ void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
       return;
     }
     buffer_ += char(byte);
-    const auto lead = static_cast<unsigned char>(buffer_[0]);
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (buffer_.size() < length) return;
-    char32_t c = lead & (0x3F >> (length - 1));
-    for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(buffer_[i]) & 0x3F);
+    if (buffer_.size() < cp437::utf8_length(static_cast<unsigned char>(buffer_[0]))) return;
+    const std::string character = buffer_;
     buffer_.clear();
-    const std::optional<uint8_t> code = unicode_to_cp437(c);
-    const std::optional<uint16_t> key_code = code ? std::optional<uint16_t>(*code) : std::nullopt;
-    keys.push_back({key_code, text_of(c)});
+    cp437::decode_utf8(character, [&keys](char32_t c) {
+      const std::optional<uint8_t> code = cp437::code_of(c);
+      const std::optional<uint16_t> key_code = code ? std::optional<uint16_t>(*code) : std::nullopt;
+      keys.push_back({key_code, text_of(c)});
+    });
     return;
   }
   if (byte == uint8_t(ESC) && buffer_.size() == 1) {  // Esc, then another Esc
@@ -121,11 +120,11 @@ void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::feed_plain(uint8_t byte, std::vector<Key>& keys) {
-  if (byte == uint8_t(ESC) || byte >= 0xC0) {
+  if (byte == uint8_t(ESC) || cp437::utf8_length(byte) > 1) {
     buffer_ = char(byte);
     return;
   }
-  if (byte >= 0x80) return;  // a stray continuation byte
+  if (byte >= 0x80) return;  // a stray continuation byte or one that starts nothing
   if (byte == 0x7F) byte = 0x08;  // the Backspace key of most terminals
   keys.push_back({byte, text_of(byte)});
 }

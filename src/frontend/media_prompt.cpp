@@ -1,7 +1,7 @@
 #include "frontend/media_prompt.h"
 
-#include "frontend/cp437.h"
 #include "frontend/status_line.h"
+#include "pc/cp437.h"
 
 namespace frontend {
 
@@ -32,7 +32,7 @@ MediaPrompt::Action MediaPrompt::press(const Key& pressed) {
   } else if (pressed.code == CTRL_U) {
     name_.clear();
   } else if (pressed.character) {
-    append_utf8(name_, pressed.character);
+    cp437::append_utf8(name_, pressed.character);
   }
   return Action::None;
 }

@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/cp437.h"
+#include "frontend/narrow_glyph.h"
 #include "frontend/status_line.h"
 #include "frontend/terminal_session.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 
 // Last, and without the macros that would clash with ordinary names.
@@ -213,7 +214,7 @@ void TerminalFrontend::set_cell(int index, uint8_t character, const CellStyle& s
   if (style.invisible) character = ' ';
   wchar_t glyph[2] = {};
   if (utf8_) {
-    glyph[0] = wchar_t(cp437_to_unicode(character));
+    glyph[0] = wchar_t(cp437::GLYPHS[character]);
   } else if (const NarrowGlyph narrow = narrow_glyph(character); acs_ && narrow.acs) {
     const chtype line_drawing = NCURSES_ACS(narrow.acs);
     glyph[0] = wchar_t(line_drawing & A_CHARTEXT);

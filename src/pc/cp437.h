@@ -1,6 +1,8 @@
-// Code page 437, the PC's character set: the glyph of every code, and text
-// literals written in UTF-8 in the source but stored as code page 437 bytes,
-// as the program's screens need them:
+// Code page 437, the PC's character set: the glyph of every code, UTF-8
+// decoding and encoding for everything that turns code page 437 into
+// Unicode or back (frontends, tests, the help compiler), and text literals
+// written in UTF-8 in the source but stored as code page 437 bytes, as the
+// program's screens need them:
 //
 //   window_title(w, 1, "► Reading Disk ◄"_cp437);
 //
@@ -10,6 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace cp437 {
 
@@ -50,14 +55,72 @@ inline constexpr std::array<char32_t, 256> GLYPHS = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The code whose glyph is `c`; -1 when there is none. ASCII, control codes
-// included, stands for itself.
-constexpr int code_of(char32_t c) {
-  if (c < 0x7F) return int(c);
+// The code whose glyph is `c`, if code page 437 has one. ASCII, control
+// codes included, stands for itself.
+constexpr std::optional<uint8_t> code_of(char32_t c) {
+  if (c < 0x7F) return uint8_t(c);
   for (int i = 1; i < 256; ++i)
-    if (GLYPHS[size_t(i)] == c) return i;
-  return -1;
+    if (GLYPHS[size_t(i)] == c) return uint8_t(i);
+  return std::nullopt;
 }
+
+// ---- UTF-8 ----
+
+// The length of the UTF-8 sequence that `lead` starts: 1 to 4, or 0 for a
+// byte that starts none (a continuation byte, F8h to FFh).
+constexpr size_t utf8_length(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+}
+
+// Decodes the UTF-8 `text`, calling `emit` with each code point; false at
+// the first malformed sequence (cut short, overlong, a surrogate or beyond
+// U+10FFFF), after the code points before it.
+template <typename Emit>
+constexpr bool decode_utf8(std::string_view text, Emit emit) {
+  constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = utf8_length(lead);
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t c = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    if (c < SMALLEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    emit(c);
+    i += length;
+  }
+  return true;
+}
+
+inline void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Code page 437 text, as the PC shows it, in UTF-8.
+inline std::string to_utf8(std::string_view codes) {
+  std::string out;
+  for (char code : codes) append_utf8(out, GLYPHS[static_cast<unsigned char>(code)]);
+  return out;
+}
+
+// ---- Literals ----
 
 template <size_t N>
 struct Utf8Literal {
@@ -65,25 +128,13 @@ struct Utf8Literal {
   constexpr Utf8Literal(const char (&s)[N]) {
     for (size_t i = 0; i < N; ++i) bytes[i] = s[i];
   }
+  constexpr std::string_view text() const { return {bytes, N - 1}; }
 };
-
-// Decodes UTF-8 `s`; calls `emit` with each code point.
-template <size_t N, typename Emit>
-constexpr void decode_utf8(const char (&s)[N], Emit emit) {
-  for (size_t i = 0; i + 1 < N;) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? b : char32_t(b & (0x3F >> (length - 1)));
-    for (size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    emit(c);
-    i += length;
-  }
-}
 
 template <Utf8Literal S>
 constexpr size_t encoded_length() {
   size_t n = 0;
-  decode_utf8(S.bytes, [&](char32_t) { ++n; });
+  if (!decode_utf8(S.text(), [&](char32_t) { ++n; })) throw "not valid UTF-8";
   return n;
 }
 
@@ -91,10 +142,10 @@ template <Utf8Literal S>
 constexpr auto encode() {
   std::array<char, encoded_length<S>() + 1> out{};
   size_t n = 0;
-  decode_utf8(S.bytes, [&](char32_t c) {
-    const int code = code_of(c);
-    if (code < 0) throw "character not in code page 437";
-    out[n++] = char(code);
+  decode_utf8(S.text(), [&](char32_t c) {
+    const std::optional<uint8_t> code = code_of(c);
+    if (!code) throw "character not in code page 437";
+    out[n++] = char(*code);
   });
   return out;
 }

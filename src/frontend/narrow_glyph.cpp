@@ -1,10 +1,8 @@
-#include "frontend/cp437.h"
+#include "frontend/narrow_glyph.h"
 
-#include "pc/cp437.h"
+#include <string_view>
 
 namespace frontend {
-
-using cp437::GLYPHS;
 
 namespace {
 
@@ -28,38 +26,6 @@ constexpr OtherGlyph OTHER_GLYPHS[] = {
 
 }  // namespace
 
-char32_t cp437_to_unicode(uint8_t code) { return GLYPHS[code]; }
-
-std::optional<uint8_t> unicode_to_cp437(char32_t c) {
-  const int code = cp437::code_of(c);
-  if (code < 0) return std::nullopt;
-  return uint8_t(code);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
-std::string cp437_to_utf8(const uint8_t* codes, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) append_utf8(out, cp437_to_unicode(codes[i]));
-  return out;
-}
-
 NarrowGlyph narrow_glyph(uint8_t code) {
   if (code >= BOX_FIRST && code < BOX_FIRST + BOX_ACS.size())
     return {BOX_ACS[code - BOX_FIRST], BOX_ASCII[code - BOX_FIRST]};
@@ -67,10 +33,6 @@ NarrowGlyph narrow_glyph(uint8_t code) {
     if (other.code == code) return other.glyph;
   if (code == 0 || code == 0xFF) return {0, ' '};
   return {0, code >= 0x20 && code < 0x7F ? char(code) : '?'};
-}
-
-std::string cp437_to_utf8(std::string_view codes) {
-  return cp437_to_utf8(reinterpret_cast<const uint8_t*>(codes.data()), codes.size());
 }
 
 }  // namespace frontend

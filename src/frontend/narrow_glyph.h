@@ -1,20 +1,10 @@
-// Code page 437, the PC's character set, and Unicode.
+// Code page 437 on a terminal without UTF-8 (a terminal with it shows every
+// glyph as pc/cp437.h has it).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace frontend {
-
-char32_t cp437_to_unicode(uint8_t code);
-// The code whose glyph is `c`, if code page 437 has it.
-std::optional<uint8_t> unicode_to_cp437(char32_t c);
-void append_utf8(std::string& out, char32_t c);
-std::string cp437_to_utf8(const uint8_t* codes, size_t count);
-std::string cp437_to_utf8(std::string_view codes);
 
 // How a terminal without UTF-8 shows a character: `acs` is the VT100
 // line-drawing character (the terminal's alternate character set) that
