@@ -23,7 +23,7 @@
 #include "frontend/headless.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 
 #include "drive_model.h"
 

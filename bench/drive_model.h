@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 #include "pc/clock.h"
 #include "pc/drive_timing.h"
 #include "pc/machine.h"

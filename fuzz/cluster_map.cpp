@@ -1,8 +1,8 @@
 // The cluster map of a diskette image made from the input.
 #include <cstdint>
 
-#include "disk/bios_disk.h"
 #include "disk/cluster_map.h"
+#include "disk/diskette_access.h"
 #include "fuzz_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "fuzz_pc.h"
 

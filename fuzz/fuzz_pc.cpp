@@ -13,7 +13,7 @@
 #include "pc/disk_image.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "support/temp_dir.h"
 
 namespace {

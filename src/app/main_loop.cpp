@@ -2,10 +2,10 @@
 
 #include "app/program_menu.h"
 #include "config/config_record.h"
-#include "disk/bios_disk.h"
 #include "disk/cluster_map.h"
 #include "disk/copier.h"
 #include "disk/directory.h"
+#include "disk/diskette_access.h"
 #include "disk/drive_status.h"
 #include "disk/formats.h"
 #include "disk/loader.h"

@@ -11,7 +11,7 @@
 #include "help/help_files.h"
 #include "help/manual.h"
 #include "install/config_file.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "screen/window.h"
 #include "screen/window_output.h"
 

@@ -10,8 +10,8 @@
 #include "install/config_file.h"
 #include "pc/hardware.h"
 #include "pc/pc.h"
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
+#include "screen/dos_memory.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "config/config_record.h"
 #include "help/help_locations.h"
+#include "help/key_wait.h"
 #include "help/screen_frame.h"
 #include "menus/standard_window.h"
 #include "screen/window_output.h"

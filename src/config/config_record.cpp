@@ -2,8 +2,8 @@
 
 #include "pc/hardware.h"
 #include "pc/pc.h"
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
+#include "screen/timer.h"
 
 ConfigRecord live_config{};
 ConfigRecord pending_config{};

@@ -1,7 +1,7 @@
 #include "disk/cluster_map.h"
 
 #include "config/config_record.h"
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "disk/validate_drive.h"
 #include "help/help_locations.h"

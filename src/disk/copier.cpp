@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "config/config_record.h"
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
 #include "help/help_locations.h"

@@ -1,7 +1,7 @@
 #include "disk/progress.h"
 
-#include "disk/bios_disk.h"
-#include "screen/video.h"
+#include "disk/diskette_access.h"
+#include "screen/direct_video.h"
 
 void show_track_number(int cylinder) {
   // Character bytes only: the window's attributes stay.

@@ -1,7 +1,7 @@
 #include "disk/validate_drive.h"
 
 #include "config/config_record.h"
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 #include "help/help_locations.h"
 #include "menus/message_box.h"
 

@@ -4,9 +4,8 @@
 
 #include "help/help_files.h"
 #include "help/page_viewer.h"
-#include "screen/devices.h"
+#include "screen/direct_video.h"
 #include "screen/screen_state.h"
-#include "screen/video.h"
 #include "screen/window_output.h"
 
 HelpContext help_context;
@@ -27,34 +26,7 @@ void show_no_help_page(Window& window) {
   viewer_wait(window, help_context.help_location[0], 0, 1);
 }
 
-// The viewer never runs inside itself: there F1 only turns the page.
-void open_help_viewer() {
-  help_active = 1;
-  show_context_help();
-  help_active = 0;
-}
-
 }  // namespace
-
-uint16_t get_key() {
-  for (;;) {
-    const uint16_t key = read_key();
-    if (key != key::F1 || help_active) return key;
-    open_help_viewer();
-  }
-}
-
-uint16_t get_key_upper() {
-  const uint16_t key = get_key();
-  return key >= 'a' && key <= 'z' ? uint16_t(key - ('a' - 'A')) : key;
-}
-
-// Reads with read_key rather than get_key: after a waiting F1 has shown its
-// help, get_key would wait for one more key and throw it away.
-void flush_keys() {
-  while (key_available())
-    if (read_key() == key::F1 && !help_active) open_help_viewer();
-}
 
 void show_context_help() {
   CursorState cursor_state;

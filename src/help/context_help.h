@@ -1,5 +1,5 @@
-// Context help: every key wait goes through get_key, where F1 opens a
-// full-screen viewer on the pages of the current help context.
+// Context help: a full-screen viewer on the pages of the current help
+// context, which F1 opens at every key wait (help/key_wait.h).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,6 @@ static_assert(sizeof(HelpContext) == HELP_CONTEXT_SIZE);
 extern HelpContext help_context;
 extern int16_t help_active;  // 1 while the viewer runs
 
-// Waits for a key; F1 opens the viewer (unless it is open) and the wait goes on.
-uint16_t get_key();
-// get_key with a-z turned into A-Z.
-uint16_t get_key_upper();
-// Drops every waiting key (a waiting F1 still opens the viewer).
-void flush_keys();
 void show_context_help();
 void help_context_save(HelpContext& saved);
 void help_context_restore(const HelpContext& saved);

@@ -4,7 +4,7 @@
 #include "help/help_locations.h"
 #include "help/page_viewer.h"
 #include "help/screen_frame.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 
 HelpContext manual_request;
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "config/config_record.h"
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "help/key_wait.h"
+#include "pc/keys.h"
+#include "screen/direct_video.h"
+#include "screen/dos_memory.h"
 #include "screen/window_output.h"
 
 namespace {

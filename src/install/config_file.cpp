@@ -6,6 +6,7 @@
 #include "config/config_record.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
+#include "help/key_wait.h"
 #include "help/screen_frame.h"
 #include "menus/line_editor.h"
 #include "menus/standard_window.h"

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "config/config_record.h"
-#include "help/context_help.h"
-#include "screen/devices.h"
+#include "help/key_wait.h"
+#include "pc/keys.h"
+#include "screen/direct_video.h"
 #include "screen/screen_state.h"
-#include "screen/video.h"
+#include "screen/timer.h"
 #include "screen/window_output.h"
 
 namespace {

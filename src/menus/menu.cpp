@@ -5,9 +5,10 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_locations.h"
-#include "screen/devices.h"
+#include "help/key_wait.h"
+#include "pc/keys.h"
+#include "screen/direct_video.h"
 #include "screen/screen_state.h"
-#include "screen/video.h"
 #include "screen/window_output.h"
 
 namespace {

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "help/key_wait.h"
 #include "menus/line_editor.h"
-#include "screen/devices.h"
+#include "pc/keys.h"
+#include "screen/direct_video.h"
 #include "screen/screen_state.h"
-#include "screen/video.h"
 #include "screen/window_output.h"
 
 namespace {

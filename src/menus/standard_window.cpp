@@ -1,7 +1,7 @@
 #include "menus/standard_window.h"
 
 #include "config/config_record.h"
-#include "help/context_help.h"
+#include "help/key_wait.h"
 #include "screen/window_output.h"
 
 uint16_t standard_text_attr() {

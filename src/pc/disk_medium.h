@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/diskette_medium.h"
+#include "pc/diskette_tracks.h"
 
 namespace pc {
 

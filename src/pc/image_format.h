@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/diskette_medium.h"
+#include "pc/diskette_tracks.h"
 
 namespace pc {
 

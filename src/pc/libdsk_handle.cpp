@@ -1,6 +1,6 @@
 #include "pc/libdsk_handle.h"
 
-#include "pc/diskette_medium.h"
+#include "pc/diskette_tracks.h"
 
 namespace pc {
 

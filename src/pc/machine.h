@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "pc/clock.h"
-#include "pc/diskette.h"
-#include "pc/drive_timing.h"
+#include "pc/diskette_controller.h"
 #include "pc/dos_files.h"
+#include "pc/drive_timing.h"
 #include "pc/frontend.h"
 #include "pc/memory.h"
-#include "pc/video.h"
+#include "pc/video_adapter.h"
 
 namespace pc {
 

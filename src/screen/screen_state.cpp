@@ -1,6 +1,6 @@
 #include "screen/screen_state.h"
 
-#include "screen/video.h"
+#include "screen/direct_video.h"
 
 void cursor_state_save(CursorState& state) {
   state.visible = cursor_visible;

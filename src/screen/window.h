@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "pc/cp437.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 
 // Opening effects (any other value draws nothing).
 constexpr uint8_t OPEN_EXPLODING = 0;

@@ -7,9 +7,10 @@
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "install/config_file.h"
+#include "pc/keys.h"
 #include "pc/pc.h"
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
+#include "screen/dos_memory.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 

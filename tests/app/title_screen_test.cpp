@@ -11,9 +11,9 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
-#include "pc/pc.h"
-#include "screen/video.h"
 #include "help/help_test_support.h"
+#include "pc/pc.h"
+#include "screen/direct_video.h"
 #include "support/expected_screen.h"
 #include "support/watched_pc.h"
 

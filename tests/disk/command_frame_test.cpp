@@ -16,7 +16,7 @@
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "screen/window.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "disk/bios_disk.h"
 #include "disk/disk_parameters.h"
+#include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "help/help_test_support.h"
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "support/disk_call_text.h"
 #include "support/expected_screen.h"
 #include "support/fresh_pc.h"

@@ -7,8 +7,9 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/key_wait.h"
 #include "help_test_support.h"
-#include "screen/devices.h"
+#include "screen/keyboard.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/keys.h"
 #include "pc/machine.h"
-#include "screen/devices.h"
 #include "support/expected_screen.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"

@@ -7,7 +7,7 @@
 #include "config/config_record.h"
 #include "help/help_test_support.h"
 #include "menus/line_editor.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "screen/window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "pc/disk_image.h"
-#include "pc/diskette.h"
+#include "pc/diskette_controller.h"
 #include "pc/libdsk_handle.h"
 #include "pc/libdsk_status.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/diskette.h"
+#include "pc/diskette_controller.h"
 #include "pc/drive_timing.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "screen/window.h"
 #include "support/fresh_pc.h"
 #include "window_fixture.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/diskette.h"
+#include "pc/diskette_controller.h"
 
 inline std::string disk_call_text(const pc::DiskCall& call) {
   char text[40];

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/devices.h"
+#include "pc/keys.h"
+#include "screen/dos_memory.h"
 #include "support/fresh_pc.h"
 
 // Answers each key wait with the next key of the script and keeps the

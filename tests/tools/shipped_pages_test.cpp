@@ -13,6 +13,7 @@
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/help_test_support.h"
+#include "help/key_wait.h"
 #include "help/manual.h"
 #include "help_page.h"
 #include "output_file.h"

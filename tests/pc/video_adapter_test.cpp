@@ -2,7 +2,7 @@
 
 #include "pc/clock.h"
 #include "pc/memory.h"
-#include "pc/video.h"
+#include "pc/video_adapter.h"
 
 using pc::VideoAdapter;
 

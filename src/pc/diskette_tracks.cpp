@@ -1,4 +1,4 @@
-#include "pc/diskette_medium.h"
+#include "pc/diskette_tracks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "disk/formats.h"
 #include "pc/disk_image.h"
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "support/disk_call_text.h"
 #include "support/fresh_pc.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "pc/disk_image.h"
-#include "pc/diskette.h"
+#include "pc/diskette_controller.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 

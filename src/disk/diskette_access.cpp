@@ -1,11 +1,11 @@
-#include "disk/bios_disk.h"
+#include "disk/diskette_access.h"
 
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "pc/hardware.h"
 #include "pc/pc.h"
-#include "screen/devices.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
+#include "screen/timer.h"
 
 namespace {
 

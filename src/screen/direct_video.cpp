@@ -1,4 +1,4 @@
-#include "screen/video.h"
+#include "screen/direct_video.h"
 
 #include "pc/hardware.h"
 #include "pc/pc.h"

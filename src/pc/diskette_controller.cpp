@@ -1,4 +1,4 @@
-#include "pc/diskette.h"
+#include "pc/diskette_controller.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "pc/video.h"
+#include "pc/video_adapter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
-#include "screen/video.h"
+#include "screen/direct_video.h"
 #include "support/fresh_pc.h"
 
 namespace {

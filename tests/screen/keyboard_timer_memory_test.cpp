@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
-#include "screen/devices.h"
+#include "screen/dos_memory.h"
+#include "screen/keyboard.h"
+#include "screen/timer.h"
 #include "support/fresh_pc.h"
 
 namespace {

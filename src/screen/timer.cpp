@@ -1,21 +1,7 @@
-#include "screen/devices.h"
+#include "screen/timer.h"
 
 #include "pc/hardware.h"
 #include "pc/pc.h"
-
-namespace {
-constexpr double PARAGRAPHS_PER_KB = 64.125;
-}  // namespace
-
-uint16_t read_key() {
-  const uint16_t key = bios_key_read();
-  return (key & 0xFF) ? uint16_t(key & 0xFF) : key;
-}
-
-int16_t key_available() {
-  uint16_t key = 0;
-  return bios_key_available(&key) ? 1 : 0;
-}
 
 void delay_ticks(uint16_t ticks) {
   // Counted in whole ticks from the first reading; a count that went back
@@ -33,10 +19,4 @@ void speaker_tone(uint16_t frequency) {
   port_out(pc::PIT_MODE_PORT, pc::CHANNEL2_SQUARE_WAVE);
   port_out(pc::PIT_CHANNEL2_PORT, uint8_t(divisor & 0xFF));
   port_out(pc::PIT_CHANNEL2_PORT, uint8_t((divisor >> 8) & 0xFF));
-}
-
-uint32_t free_memory_kb() {
-  uint16_t largest = 0;
-  dos_allocate(0xFFFF, &largest);
-  return uint32_t(largest / PARAGRAPHS_PER_KB);
 }
