@@ -24,7 +24,7 @@ void HeadlessFrontend::wait_for_key() {
 
 void HeadlessFrontend::poll_keys() {
   if (keys_.empty()) return;
-  machine_->keyboard.push_back(keys_.front());
+  machine_->keyboard.push(keys_.front());
   keys_.pop_front();
 }
 

@@ -54,7 +54,7 @@ void TerminalFrontend::read_input(int timeout_ms) {
 void TerminalFrontend::deliver_keys() {
   if (!size_ok()) return;  // typed while it could be seen: kept until it can again
   while (!typed_.empty()) {
-    machine_->keyboard.push_back(typed_.front());
+    machine_->keyboard.push(typed_.front());
     typed_.pop_front();
   }
 }

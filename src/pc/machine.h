@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "pc/dos_files.h"
 #include "pc/drive_timing.h"
 #include "pc/frontend.h"
+#include "pc/keyboard_buffer.h"
 #include "pc/memory.h"
 #include "pc/video_adapter.h"
 
@@ -52,7 +52,7 @@ class Machine {
   AddressSpace memory;
   Clock clock;
   VideoAdapter video;
-  std::deque<uint16_t> keyboard;  // BIOS key codes: scan code × 256 + character
+  KeyboardBuffer keyboard;
   DosArena arena;
   DosFiles files;
   DisketteSystem diskettes;
@@ -62,12 +62,6 @@ class Machine {
 
   // DOS state.
   bool break_ignored = false;  // int 23h set to ignore Ctrl-C and Ctrl-Break
-
-  // How the program has been polling: a program that keeps asking for a key
-  // or for the time is idle, and the machine lets the host rest meanwhile.
-  unsigned empty_key_polls = 0;
-  unsigned same_tick_polls = 0;
-  uint32_t last_tick_polled = 0;
 
   // Ports: timer channel 2, speaker gate, diskette controller's output register.
   uint8_t port_in(uint16_t port);
