@@ -48,7 +48,8 @@ uint8_t HeadlessFrontend::attribute(int row, int column) const {
 
 std::string HeadlessFrontend::row_text(int row, int column, int width) const {
   std::string out;
-  for (int c = column; c < column + width; ++c) cp437::append_utf8(out, cp437::GLYPHS[character(row, c)]);
+  for (int c = column; c < column + width; ++c)
+    cp437::append_utf8(out, cp437::GLYPHS[character(row, c)]);
   return out;
 }
 

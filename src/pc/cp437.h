@@ -69,7 +69,9 @@ constexpr std::optional<uint8_t> code_of(char32_t c) {
 // The length of the UTF-8 sequence that `lead` starts: 1 to 4, or 0 for a
 // byte that starts none (a continuation byte, F8h to FFh).
 constexpr size_t utf8_length(unsigned char lead) {
-  return lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+  if (lead < 0x80) return 1;
+  if (lead < 0xC0) return 0;
+  return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
 }
 
 // Decodes the UTF-8 `text`, calling `emit` with each code point; false at

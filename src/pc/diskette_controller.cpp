@@ -56,37 +56,36 @@ uint8_t DisketteSystem::reset() {
   return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, DISK_OK}, busy_us);
 }
 
-uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
-                             uint8_t count, uint8_t* buffer) {
-  DiskCall call{DISK_FUNCTION_READ, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
+template <typename Serve>
+uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t head,
+                                    uint8_t cylinder, uint8_t sector, uint8_t count, Serve serve) {
+  DiskCall call{function, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
   if (valid(drive, head, sector, count)) {
     busy_us = drive_time(drive, cylinder, sector, count);
-    call.status = drives_[drive].read(head, cylinder, sector, count, buffer);
+    call.status = serve(drives_[drive]);
   }
   return done(call, busy_us);
+}
+
+uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
+                             uint8_t count, uint8_t* buffer) {
+  return sector_call(DISK_FUNCTION_READ, drive, head, cylinder, sector, count, [&](DisketteDrive& d) {
+    return d.read(head, cylinder, sector, count, buffer);
+  });
 }
 
 uint8_t DisketteSystem::write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                               uint8_t count, const uint8_t* buffer) {
-  DiskCall call{DISK_FUNCTION_WRITE, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
-  uint64_t busy_us = 0;
-  if (valid(drive, head, sector, count)) {
-    busy_us = drive_time(drive, cylinder, sector, count);
-    call.status = drives_[drive].write(head, cylinder, sector, count, buffer);
-  }
-  return done(call, busy_us);
+  return sector_call(DISK_FUNCTION_WRITE, drive, head, cylinder, sector, count, [&](DisketteDrive& d) {
+    return d.write(head, cylinder, sector, count, buffer);
+  });
 }
 
 uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                                uint8_t count) {
-  DiskCall call{DISK_FUNCTION_VERIFY, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
-  uint64_t busy_us = 0;
-  if (valid(drive, head, sector, count)) {
-    busy_us = drive_time(drive, cylinder, sector, count);
-    call.status = drives_[drive].verify(head, cylinder, sector, count);
-  }
-  return done(call, busy_us);
+  return sector_call(DISK_FUNCTION_VERIFY, drive, head, cylinder, sector, count,
+                     [&](DisketteDrive& d) { return d.verify(head, cylinder, sector, count); });
 }
 
 uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,

@@ -82,6 +82,11 @@ class DisketteSystem {
   // `count` sector slots from sector `first` on pass.
   uint64_t drive_time(uint8_t drive, uint8_t cylinder, int first, int count);
   static bool valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count);
+  // A read, write or verify of `count` sectors from `sector` on: checked,
+  // timed, served by `serve` on the drive, and reported.
+  template <typename Serve>
+  uint8_t sector_call(uint8_t function, uint8_t drive, uint8_t head, uint8_t cylinder,
+                      uint8_t sector, uint8_t count, Serve serve);
 
   DisketteDrive drives_[DRIVES];
   uint8_t head_cylinder_[DRIVES] = {};  // where each head stands

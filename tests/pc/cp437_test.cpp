@@ -44,7 +44,8 @@ TEST(Cp437, DecodesUtf8AndStopsAtTheFirstMalformedSequence) {
     std::u32string decoded;  // the code points before any fault
     bool valid;
   } cases[] = {
-      {"one to four bytes", "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80", U"A\u00E9\u2554\U0001F600", true},
+      {"one to four bytes", "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80", U"A\u00E9\u2554\U0001F600",
+       true},
       {"cut short", "A\xE2\x95", U"A", false},
       {"a continuation byte first", "\x80" "A", U"", false},
       {"a lead byte without its continuation", "\xC3" "A", U"", false},

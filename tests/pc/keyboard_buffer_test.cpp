@@ -44,6 +44,7 @@ TEST(KeyboardBuffer, TheSameTickPolledInARowMakesTheProgramIdle) {
 
   EXPECT_FALSE(buffer.tick_poll_idle(101));
   EXPECT_FALSE(buffer.tick_poll_idle(102)) << "a count that moved ends the run";
-  for (unsigned i = 1; i < KeyboardBuffer::IDLE_POLLS; ++i) EXPECT_FALSE(buffer.tick_poll_idle(102));
+  for (unsigned i = 1; i < KeyboardBuffer::IDLE_POLLS; ++i)
+    EXPECT_FALSE(buffer.tick_poll_idle(102)) << i;
   EXPECT_TRUE(buffer.tick_poll_idle(102));
 }
