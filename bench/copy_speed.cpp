@@ -20,12 +20,11 @@
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "disk/loader.h"
+#include "drive_model.h"
 #include "frontend/headless.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
-
-#include "drive_model.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -173,7 +172,9 @@ int main(int argc, char** argv) {
   }
   std::printf("source: %s (%ju bytes)\n", source.c_str(), std::uintmax_t(fs::file_size(source)));
   std::printf("ten dd conv=fsync:                  %7.3f s\n", dd);
-  std::printf("vantrel, instant drives:\n  one load + ten copies:            %7.3f s  (%.2f × dd; target: at most 1.5)%s\n",
-              vantrel, vantrel / dd, identical ? "" : "  COPIES INCOMPLETE");
+  std::printf(
+      "vantrel, instant drives:\n  one load + ten copies:            %7.3f s  (%.2f × dd; target: "
+      "at most 1.5)%s\n",
+      vantrel, vantrel / dd, identical ? "" : "  COPIES INCOMPLETE");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The cluster map of a diskette image made from the input.
+#include "disk/cluster_map.h"
+
 #include <cstdint>
 
-#include "disk/cluster_map.h"
 #include "disk/diskette_access.h"
 #include "fuzz_pc.h"
 

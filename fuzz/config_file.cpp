@@ -2,9 +2,10 @@
 // start-up, then a help page (whose error text shows the help path) drawn
 // in the colours now in force, then read again through the Load&Use dialog,
 // which takes the offered name with Enter.
+#include "install/config_file.h"
+
 #include <cstdint>
 
-#include "install/config_file.h"
 #include "fuzz_pc.h"
 #include "help/help_files.h"
 #include "help/page_viewer.h"

@@ -2,12 +2,13 @@
 // byte picks the format type (modulo the four), the rest is the diskette
 // from its first byte on, as far as it goes (zeros after it). The scan runs
 // silently and then with the listing window.
+#include "disk/directory.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "disk/directory.h"
 #include "disk/formats.h"
 #include "fuzz_pc.h"
 

@@ -62,9 +62,9 @@ void FuzzPc::write_file(const std::string& name, const uint8_t* data, size_t siz
 }
 
 void FuzzPc::insert_image(const uint8_t* data, size_t size) {
-  const pc::DiskGeometry* geometry = std::find_if(
-      std::begin(FORMATS_BY_SIZE), std::end(FORMATS_BY_SIZE) - 1,
-      [size](const pc::DiskGeometry& g) { return g.bytes() >= size; });
+  const pc::DiskGeometry* geometry =
+      std::find_if(std::begin(FORMATS_BY_SIZE), std::end(FORMATS_BY_SIZE) - 1,
+                   [size](const pc::DiskGeometry& g) { return g.bytes() >= size; });
   std::vector<uint8_t> image(geometry->bytes(), 0);
   std::copy_n(data, std::min(size, image.size()), image.begin());
   write_file(IMAGE_NAME, image.data(), image.size());

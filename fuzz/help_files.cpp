@@ -3,12 +3,13 @@
 // rest the text file. Both pairs (VNTLHelp and VNTLMan) get these files;
 // both indexes are loaded, and every location they list is written into a
 // viewer window as the help and as the manual page.
+#include "help/help_files.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "help/help_files.h"
-#include "help/page_viewer.h"
 #include "fuzz_pc.h"
+#include "help/page_viewer.h"
 #include "screen/window_output.h"
 
 namespace {

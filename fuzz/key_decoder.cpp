@@ -1,10 +1,10 @@
 // The terminal key decoder over the input as the bytes a terminal sends:
 // once as one burst followed by quiet, once with quiet after every byte.
+#include "frontend/key_decoder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#include "frontend/key_decoder.h"
 
 namespace {
 

@@ -29,19 +29,19 @@ constexpr uint32_t VOLUME_SERIAL = 0x19880601;
 // follows it through the BIOS teletype, waits for a key and asks the BIOS to
 // try the next boot device.
 constexpr uint8_t BOOT_CODE[] = {
-    0x31, 0xC0,              //       xor  ax, ax
-    0x8E, 0xD8,              //       mov  ds, ax
-    0xBE, 0x00, 0x00,        //       mov  si, 7C00h + message (patched)
-    0xAC,                    // next: lodsb
-    0x84, 0xC0,              //       test al, al
-    0x74, 0x09,              //       jz   done
-    0xB4, 0x0E,              //       mov  ah, 0Eh
-    0xBB, 0x07, 0x00,        //       mov  bx, 0007h
-    0xCD, 0x10,              //       int  10h
-    0xEB, 0xF2,              //       jmp  next
-    0x30, 0xE4,              // done: xor  ah, ah
-    0xCD, 0x16,              //       int  16h
-    0xCD, 0x19,              //       int  19h
+    0x31, 0xC0,        //       xor  ax, ax
+    0x8E, 0xD8,        //       mov  ds, ax
+    0xBE, 0x00, 0x00,  //       mov  si, 7C00h + message (patched)
+    0xAC,              // next: lodsb
+    0x84, 0xC0,        //       test al, al
+    0x74, 0x09,        //       jz   done
+    0xB4, 0x0E,        //       mov  ah, 0Eh
+    0xBB, 0x07, 0x00,  //       mov  bx, 0007h
+    0xCD, 0x10,        //       int  10h
+    0xEB, 0xF2,        //       jmp  next
+    0x30, 0xE4,        // done: xor  ah, ah
+    0xCD, 0x16,        //       int  16h
+    0xCD, 0x19,        //       int  19h
 };
 constexpr int BOOT_CODE_OFFSET = 0x3E;
 constexpr int BOOT_CODE_SI_OPERAND = 5;
@@ -102,7 +102,8 @@ const Geometry* geometry_for_size(int size_kb) {
 std::string ImageBuilder::add_label(std::string_view label) {
   if (!label_.empty()) return "the diskette already has a label";
   if (label.empty() || label.size() > 11 || label.front() == ' ' ||
-      !std::all_of(label.begin(), label.end(), [](char c) { return c == ' ' || is_name_character(c); }))
+      !std::all_of(label.begin(), label.end(),
+                   [](char c) { return c == ' ' || is_name_character(c); }))
     return "a label is 1 to 11 capitals, digits, blanks or DOS name punctuation";
   if (root_.children.size() >= size_t(geometry_.root_entries)) return "the root directory is full";
   label_ = std::string(label);
@@ -124,9 +125,9 @@ std::string ImageBuilder::add(std::string_view path, Node node) {
   Node* directory = &root_;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string name = short_name(parts[i]);
-    const auto found = std::find_if(directory->children.begin(), directory->children.end(), [&](const Node& n) {
-      return n.short_name == name && (n.attributes & ATTR_DIRECTORY);
-    });
+    const auto found = std::find_if(
+        directory->children.begin(), directory->children.end(),
+        [&](const Node& n) { return n.short_name == name && (n.attributes & ATTR_DIRECTORY); });
     if (name.empty() || found == directory->children.end())
       return "no directory " + std::string(parts[i]) + " to hold it";
     directory = &*found;
@@ -220,7 +221,8 @@ class ImageBuilder::Layout {
     return true;
   }
 
-  static std::string entry(std::string_view name, uint8_t attributes, uint16_t cluster, uint32_t size) {
+  static std::string entry(std::string_view name, uint8_t attributes, uint16_t cluster,
+                           uint32_t size) {
     std::string e(DIR_ENTRY_SIZE, '\0');
     std::string padded(name);
     padded.resize(11, ' ');
@@ -240,7 +242,8 @@ class ImageBuilder::Layout {
       uint16_t first = 0;
       if (child.attributes & ATTR_DIRECTORY) {
         // Reserve the directory's clusters before what it holds, then fill them.
-        std::string own = entry(".", ATTR_DIRECTORY, 0, 0) + entry("..", ATTR_DIRECTORY, directory_cluster, 0);
+        std::string own =
+            entry(".", ATTR_DIRECTORY, 0, 0) + entry("..", ATTR_DIRECTORY, directory_cluster, 0);
         const std::string placeholder((child.children.size() + 2) * DIR_ENTRY_SIZE, '\0');
         if (!store(placeholder, first, error)) return false;
         put16(own, 26, first);

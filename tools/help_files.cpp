@@ -13,7 +13,8 @@ void put_little_endian(std::string& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages, std::vector<std::string>& errors) {
+std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages,
+                                          std::vector<std::string>& errors) {
   std::stable_sort(pages.begin(), pages.end(),
                    [](const HelpPage& a, const HelpPage& b) { return a.location < b.location; });
   bool good = true;
@@ -46,7 +47,8 @@ bool has_every_location(const std::vector<HelpPage>& pages, std::span<const int1
                         const std::string& name, std::vector<std::string>& errors) {
   bool good = true;
   for (const int16_t location : locations) {
-    if (std::any_of(pages.begin(), pages.end(), [&](const HelpPage& page) { return page.location == location; }))
+    if (std::any_of(pages.begin(), pages.end(),
+                    [&](const HelpPage& page) { return page.location == location; }))
       continue;
     errors.push_back(name + ": no page for location " + std::to_string(location));
     good = false;

@@ -28,7 +28,8 @@ struct HelpFiles {
 // what the program's help context holds when a screen defines no help, and
 // the viewer then shows its own page without looking anything up.
 // Refuses duplicate locations and more pages than the index has records.
-std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages, std::vector<std::string>& errors);
+std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages,
+                                          std::vector<std::string>& errors);
 
 // Adds "name: no page for location N" to `errors` for each of `locations`
 // that none of `pages` has; false when one is missing.

@@ -40,7 +40,8 @@ class PageCompiler {
   int compile_line(int line_number, std::string_view line, std::string& text) {
     line_number_ = line_number;
     std::vector<char32_t> chars;
-    if (!cp437::decode_utf8(line, [&chars](char32_t c) { chars.push_back(c); })) return refuse("the line is not valid UTF-8");
+    if (!cp437::decode_utf8(line, [&chars](char32_t c) { chars.push_back(c); }))
+      return refuse("the line is not valid UTF-8");
     int width = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
       const char32_t c = chars[i];
@@ -58,7 +59,8 @@ class PageCompiler {
         return refuse("the control character " + code_point_name(c));
       } else {
         const std::optional<uint8_t> code = cp437::code_of(c);
-        if (!code) return refuse("the character " + code_point_name(c) + " is not in code page 437");
+        if (!code)
+          return refuse("the character " + code_point_name(c) + " is not in code page 437");
         if (is_control_code(*code))
           return refuse("the character " + code_point_name(c) +
                         " has a code the viewer takes as a control code");

@@ -48,7 +48,8 @@ std::string rest_of(const std::string& line) {
 
 }  // namespace
 
-std::optional<std::string> build_sample_image(const std::string& manifest_path, std::string_view manifest,
+std::optional<std::string> build_sample_image(const std::string& manifest_path,
+                                              std::string_view manifest,
                                               std::vector<std::string>& errors) {
   const std::filesystem::path folder = std::filesystem::path(manifest_path).parent_path();
   std::optional<ImageBuilder> builder;
@@ -78,7 +79,8 @@ std::optional<std::string> build_sample_image(const std::string& manifest_path, 
     } else if (directive == "label") {
       error = builder->add_label(rest_of(line));
     } else if (directive == "dir" && words.size() >= 2) {
-      if (attributes_of(words, 2, attributes, error)) error = builder->add_directory(words[1], attributes);
+      if (attributes_of(words, 2, attributes, error))
+        error = builder->add_directory(words[1], attributes);
     } else if (directive == "file" && words.size() >= 3) {
       const std::optional<std::string> content = tools::read_file((folder / words[2]).string());
       if (!content) {
@@ -89,9 +91,11 @@ std::optional<std::string> build_sample_image(const std::string& manifest_path, 
     } else {
       error = "expected format, label, dir PATH or file PATH SOURCE";
     }
-    if (!error.empty()) errors.push_back(manifest_path + ":" + std::to_string(line_number) + ": " + error);
+    if (!error.empty())
+      errors.push_back(manifest_path + ":" + std::to_string(line_number) + ": " + error);
   }
-  if (!builder && errors.size() == errors_before) errors.push_back(manifest_path + ":1: no format given");
+  if (!builder && errors.size() == errors_before)
+    errors.push_back(manifest_path + ":1: no format given");
   if (errors.size() != errors_before) return std::nullopt;
   std::string error;
   std::optional<std::string> image = builder->build(error);

@@ -19,7 +19,8 @@ namespace fat12 {
 
 // The raw image the manifest describes; none when it refuses, with
 // "manifest:line: reason" added to `errors`.
-std::optional<std::string> build_sample_image(const std::string& manifest_path, std::string_view manifest,
+std::optional<std::string> build_sample_image(const std::string& manifest_path,
+                                              std::string_view manifest,
                                               std::vector<std::string>& errors);
 
 }  // namespace fat12

@@ -50,7 +50,9 @@ void copy(uint8_t drive) {
 void carry_out(CommandCode command) {
   switch (command) {
     case COMMAND_MANUAL_VANTREL: open_manual({MANUAL_WHAT_IS_VANTREL}); break;
-    case COMMAND_MANUAL_BENCHMARKS: open_manual({MANUAL_BENCHMARKS, MANUAL_BENCHMARK_FIGURES}); break;
+    case COMMAND_MANUAL_BENCHMARKS:
+      open_manual({MANUAL_BENCHMARKS, MANUAL_BENCHMARK_FIGURES});
+      break;
     case COMMAND_MANUAL_HISTORY: open_manual({MANUAL_HISTORY}); break;
     case COMMAND_MANUAL_PRODUCTS:
       open_manual({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER,
@@ -99,8 +101,7 @@ CommandCode menu_with_panel() {
   screen_frame_enter(frame, {});
   Window panel;
   open_standard_window(panel, 16, 1, 19, 78, TITLE_TOP_CENTER, "► Abbreviated Directory ◄"_cp437);
-  window_printf(
-      " Volume Label  File name #1   File name #2   File name #3   File name #4\n");
+  window_printf(" Volume Label  File name #1   File name #2   File name #3   File name #4\n");
   const AbbreviatedDirectory& d = abbreviated_directory;
   window_printf_glyphs(" %-14s%-15s%-15s%-15s%-15s", d.volume_label, d.file_names[0],
                        d.file_names[1], d.file_names[2], d.file_names[3]);

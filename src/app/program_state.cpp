@@ -3,7 +3,6 @@
 #include "app/interactive.h"
 #include "app/main_loop.h"
 #include "app/program_menu.h"
-
 #include "config/config_record.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"

@@ -33,14 +33,12 @@ constexpr int RUN_LAST_COLUMN = 40;
 constexpr int RISE_COLUMN = 41;
 
 void box_at(int8_t top, int8_t left, uint16_t text, uint16_t frame, Window& box) {
-  window_define(box, OPEN_AT_ONCE, top, left, int8_t(top + 2), int8_t(left + 3), text,
-                DOUBLE_FRAME, frame);
+  window_define(box, OPEN_AT_ONCE, top, left, int8_t(top + 2), int8_t(left + 3), text, DOUBLE_FRAME,
+                frame);
   window_open(box);
 }
 
-void remove_box(Window& box) {
-  close_window(box);
-}
+void remove_box(Window& box) { close_window(box); }
 
 void write_title_text(Window& title, uint16_t a, uint16_t b) {
   for (const char* line : NAME_BAND) window_printf_attr(title, a, "%s\n", line);
@@ -49,7 +47,8 @@ void write_title_text(Window& title, uint16_t a, uint16_t b) {
   window_printf_attr(title, b,
                      " Custom Diskette Duplicator -- Fast, Save, Mutiple Copies, and Easy to Use.");
   window_goto(&title, 22, 0);
-  window_printf_attr(title, a, "   Press function key F1 for help at any time.  Press any key to continue.");
+  window_printf_attr(title, a,
+                     "   Press function key F1 for help at any time.  Press any key to continue.");
 }
 
 }  // namespace
@@ -60,8 +59,7 @@ void show_title_screen() {
   cursor_visible = 0;
   cursor_show(0);
   const uint16_t a = standard_text_attr();
-  const uint16_t b =
-      color_attr(live_config.alternate_background, live_config.secondary_text_color);
+  const uint16_t b = color_attr(live_config.alternate_background, live_config.secondary_text_color);
   const uint16_t frame_attr = standard_frame_attr();
 
   for (int8_t c = 0; c <= RUN_LAST_COLUMN; ++c) {

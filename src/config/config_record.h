@@ -25,8 +25,9 @@ struct ConfigRecord {
   uint16_t force_format;  // 1: every destination track is formatted while copying
 };
 static_assert(sizeof(ConfigRecord) == CONFIG_FILE_SIZE);
-static_assert(offsetof(ConfigRecord, reserved_word) == 8 && offsetof(ConfigRecord, sound_flag) == 10 &&
-              offsetof(ConfigRecord, help_path) == 11 && offsetof(ConfigRecord, force_format) == 72);
+static_assert(offsetof(ConfigRecord, reserved_word) == 8 &&
+              offsetof(ConfigRecord, sound_flag) == 10 && offsetof(ConfigRecord, help_path) == 11 &&
+              offsetof(ConfigRecord, force_format) == 72);
 // The file stores 16-bit values little-endian, as this record does in memory.
 static_assert(std::endian::native == std::endian::little);
 

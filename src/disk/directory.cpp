@@ -23,8 +23,7 @@ constexpr uint8_t STANDS_FOR_E5 = 0x05;  // a name really starting with E5h
 const char* const NO_DIRECTORY_LINES[] = {
     "You must first load a diskette before you can do a directory",
     "on it.  Use the load disk option to load a diskette."};
-const DialogDescriptor NO_DIRECTORY_DIALOG = {"Can't Do a Directory!", "", "2",
-                                              NO_DIRECTORY_LINES};
+const DialogDescriptor NO_DIRECTORY_DIALOG = {"Can't Do a Directory!", "", "2", NO_DIRECTORY_LINES};
 const HelpContext NO_DIRECTORY_HELP = {1, {HELP_CANT_DO_DIRECTORY}};
 
 void print_header() {
@@ -79,8 +78,8 @@ int16_t decode_dir_entry(const uint8_t* entry, int16_t index, int16_t show) {
   trim_blanks(name);
   trim_blanks(extension);
   const uint8_t attribute = entry[11] & ATTRIBUTE_MASK;
-  const uint32_t size = uint32_t(entry[28]) | uint32_t(entry[29]) << 8 |
-                        uint32_t(entry[30]) << 16 | uint32_t(entry[31]) << 24;
+  const uint32_t size = uint32_t(entry[28]) | uint32_t(entry[29]) << 8 | uint32_t(entry[30]) << 16 |
+                        uint32_t(entry[31]) << 24;
   if (name[0] == '\0' || uint8_t(name[0]) == DELETED) return 0;
   if (uint8_t(name[0]) == STANDS_FOR_E5 && (attribute == 0 || attribute == SUBDIRECTORY))
     name[0] = char(DELETED);
@@ -119,8 +118,8 @@ void scan_directory(int16_t show) {
   }
   const DiskFormat& format = disk_format_table[source_format];
   const uint32_t start = uint32_t(format.first_directory_sector) * format.bytes_per_sector;
-  const uint32_t end = uint32_t(format.first_directory_sector + format.directory_sectors) *
-                       format.bytes_per_sector;
+  const uint32_t end =
+      uint32_t(format.first_directory_sector + format.directory_sectors) * format.bytes_per_sector;
   int16_t listed = 0;
   int16_t listed_at_last_prompt = 0;
   bool abandoned = false;

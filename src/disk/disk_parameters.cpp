@@ -14,7 +14,8 @@ void save_disk_parameters() {
 }
 
 void tune_disk_parameters(int16_t tuned) {
-  disk_parameter_table[pc::DISK_PARAMETER_HEAD_SETTLE] = tuned ? TUNED_HEAD_SETTLE : saved_head_settle;
+  disk_parameter_table[pc::DISK_PARAMETER_HEAD_SETTLE] =
+      tuned ? TUNED_HEAD_SETTLE : saved_head_settle;
   disk_parameter_table[pc::DISK_PARAMETER_STEP_RATE] = tuned ? TUNED_STEP_RATE : saved_step_rate;
 }
 

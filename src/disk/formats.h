@@ -6,14 +6,14 @@
 
 // One row of the format table.
 struct DiskFormat {
-  uint16_t sides;                   // 2 for two-sided; anything else one-sided
-  uint16_t tracks;                  // cylinders per side
+  uint16_t sides;   // 2 for two-sided; anything else one-sided
+  uint16_t tracks;  // cylinders per side
   uint16_t bytes_per_sector;
   uint16_t sectors_per_track;
   uint32_t data_bytes;              // (highest cluster − 1) × bytes per cluster
   uint16_t first_directory_sector;  // 0-based, counted from cylinder 0 head 0 sector 1
   uint16_t clusters_per_track;
-  uint16_t highest_cluster;         // clusters run from 2 to this
+  uint16_t highest_cluster;  // clusters run from 2 to this
   uint16_t directory_sectors;
 };
 

@@ -64,8 +64,8 @@ int16_t load_source_disk(uint8_t drive) {
   if (type < 0) {
     beep();
     char no_text[1] = "";
-    message_box(ANSWER_ANY_KEY, BOX_CENTERED, READ_ERROR_DIALOG, READ_ERROR_HELP,
-                BOX_ERROR_COLORS, no_text, 0);
+    message_box(ANSWER_ANY_KEY, BOX_CENTERED, READ_ERROR_DIALOG, READ_ERROR_HELP, BOX_ERROR_COLORS,
+                no_text, 0);
     source_loaded = 0;
   } else {
     source_loaded = 1;

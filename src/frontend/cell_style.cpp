@@ -5,10 +5,12 @@ namespace frontend {
 namespace {
 
 // The CGA's sixteen colours in the xterm 256-colour palette.
-constexpr short CGA_256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr short CGA_256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                240, 63, 83, 87, 203, 207, 227, 231};
 
-short ansi_of(int cga) { return short(((cga & 1) << 2) | (cga & 2) | ((cga & 4) >> 2) | (cga & 8)); }
+short ansi_of(int cga) {
+  return short(((cga & 1) << 2) | (cga & 2) | ((cga & 4) >> 2) | (cga & 8));
+}
 
 CellStyle monochrome_style(uint8_t attribute) {
   CellStyle style;

@@ -13,7 +13,7 @@ constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 25;
 
 struct CellStyle {
-  bool coloured = false;  // false: the terminal's own colours
+  bool coloured = false;                 // false: the terminal's own colours
   short foreground = 0, background = 0;  // the terminal's colour numbers
   bool bold = false, blink = false, reverse = false, underline = false;
   bool invisible = false;  // the character is not shown

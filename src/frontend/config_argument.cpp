@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_dos_name(const std::string& argument) {
-  return argument.find('\\') != std::string::npos ||
-         (argument.size() >= 2 && argument[1] == ':');
+  return argument.find('\\') != std::string::npos || (argument.size() >= 2 && argument[1] == ':');
 }
 
 bool inside(const fs::path& path, const fs::path& folder) {

@@ -14,24 +14,24 @@ struct KnownSequence {
 };
 
 constexpr KnownSequence KNOWN[] = {
-    {"\x1bOP", key::F1},      {"\x1bOQ", key::F2},       {"\x1bOR", key::F3},
-    {"\x1bOS", key::F4},      {"\x1b[11~", key::F1},     {"\x1b[12~", key::F2},
-    {"\x1b[13~", key::F3},    {"\x1b[14~", key::F4},     {"\x1b[15~", key::F5},
-    {"\x1b[17~", key::F6},    {"\x1b[18~", key::F7},     {"\x1b[19~", key::F8},
-    {"\x1b[20~", key::F9},    {"\x1b[21~", key::F10},    {"\x1b[23~", key::F11},
-    {"\x1b[24~", key::F12},   {"\x1b[[A", key::F1},      {"\x1b[[B", key::F2},
-    {"\x1b[[C", key::F3},     {"\x1b[[D", key::F4},      {"\x1b[[E", key::F5},
-    {"\x1b[1~", key::HOME},   {"\x1b[H", key::HOME},     {"\x1bOH", key::HOME},
-    {"\x1b[7~", key::HOME},   {"\x1b[4~", key::END},     {"\x1b[F", key::END},
-    {"\x1bOF", key::END},     {"\x1b[8~", key::END},     {"\x1b[2~", key::INS},
-    {"\x1b[3~", key::DEL},    {"\x1b[5~", key::PGUP},    {"\x1b[6~", key::PGDN},
-    {"\x1b[A", key::UP},      {"\x1b[B", key::DOWN},     {"\x1b[C", key::RIGHT},
-    {"\x1b[D", key::LEFT},    {"\x1bOA", key::UP},       {"\x1bOB", key::DOWN},
-    {"\x1bOC", key::RIGHT},   {"\x1bOD", key::LEFT},     {"\x1b[1;5H", key::CTRL_HOME},
-    {"\x1b[1;5F", key::CTRL_END}, {"\x1b[7^", key::CTRL_HOME}, {"\x1b[8^", key::CTRL_END},
-    {"\x1b[1;5A", key::CTRL_UP}, {"\x1b[1;5B", key::CTRL_DOWN},
-    {"\x1b[1;5C", key::CTRL_RIGHT}, {"\x1b[1;5D", key::CTRL_LEFT},
-    {"\x1b[5;5~", key::CTRL_PGUP}, {"\x1b[6;5~", key::CTRL_PGDN}, {"\x1b[Z", key::SHIFT_TAB},
+    {"\x1bOP", key::F1},           {"\x1bOQ", key::F2},           {"\x1bOR", key::F3},
+    {"\x1bOS", key::F4},           {"\x1b[11~", key::F1},         {"\x1b[12~", key::F2},
+    {"\x1b[13~", key::F3},         {"\x1b[14~", key::F4},         {"\x1b[15~", key::F5},
+    {"\x1b[17~", key::F6},         {"\x1b[18~", key::F7},         {"\x1b[19~", key::F8},
+    {"\x1b[20~", key::F9},         {"\x1b[21~", key::F10},        {"\x1b[23~", key::F11},
+    {"\x1b[24~", key::F12},        {"\x1b[[A", key::F1},          {"\x1b[[B", key::F2},
+    {"\x1b[[C", key::F3},          {"\x1b[[D", key::F4},          {"\x1b[[E", key::F5},
+    {"\x1b[1~", key::HOME},        {"\x1b[H", key::HOME},         {"\x1bOH", key::HOME},
+    {"\x1b[7~", key::HOME},        {"\x1b[4~", key::END},         {"\x1b[F", key::END},
+    {"\x1bOF", key::END},          {"\x1b[8~", key::END},         {"\x1b[2~", key::INS},
+    {"\x1b[3~", key::DEL},         {"\x1b[5~", key::PGUP},        {"\x1b[6~", key::PGDN},
+    {"\x1b[A", key::UP},           {"\x1b[B", key::DOWN},         {"\x1b[C", key::RIGHT},
+    {"\x1b[D", key::LEFT},         {"\x1bOA", key::UP},           {"\x1bOB", key::DOWN},
+    {"\x1bOC", key::RIGHT},        {"\x1bOD", key::LEFT},         {"\x1b[1;5H", key::CTRL_HOME},
+    {"\x1b[1;5F", key::CTRL_END},  {"\x1b[7^", key::CTRL_HOME},   {"\x1b[8^", key::CTRL_END},
+    {"\x1b[1;5A", key::CTRL_UP},   {"\x1b[1;5B", key::CTRL_DOWN}, {"\x1b[1;5C", key::CTRL_RIGHT},
+    {"\x1b[1;5D", key::CTRL_LEFT}, {"\x1b[5;5~", key::CTRL_PGUP}, {"\x1b[6;5~", key::CTRL_PGDN},
+    {"\x1b[Z", key::SHIFT_TAB},
 };
 
 // A character that prints: not a C0 or C1 control, nor DEL.
@@ -70,7 +70,7 @@ void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
     feed_plain(byte, keys);
     return;
   }
-  if (buffer_[0] != ESC) {  // inside a UTF-8 character
+  if (buffer_[0] != ESC) {        // inside a UTF-8 character
     if ((byte & 0xC0) != 0x80) {  // broken: drop it and start afresh
       buffer_.clear();
       feed_plain(byte, keys);
@@ -98,10 +98,8 @@ void KeyDecoder::feed(uint8_t byte, std::vector<Key>& keys) {
       buffer_.clear();
       keys.push_back({code});
       return;
-    case Match::Prefix:
-      return;
-    case Match::None:
-      break;
+    case Match::Prefix: return;
+    case Match::None: break;
   }
   // An unknown control sequence is swallowed whole once its final byte is in.
   if (is_csi(buffer_)) {
@@ -124,7 +122,7 @@ void KeyDecoder::feed_plain(uint8_t byte, std::vector<Key>& keys) {
     buffer_ = char(byte);
     return;
   }
-  if (byte >= 0x80) return;  // a stray continuation byte or one that starts nothing
+  if (byte >= 0x80) return;       // a stray continuation byte or one that starts nothing
   if (byte == 0x7F) byte = 0x08;  // the Backspace key of most terminals
   keys.push_back({byte, text_of(byte)});
 }

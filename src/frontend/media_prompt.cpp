@@ -11,8 +11,7 @@ constexpr uint16_t CTRL_U = 0x15;  // clears the line, as in a shell
 
 // Removes the last UTF-8 character of `text`.
 void drop_last_character(std::string& text) {
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-    text.pop_back();
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
   if (!text.empty()) text.pop_back();
 }
 
@@ -52,9 +51,9 @@ MediaPrompt::Rows MediaPrompt::rows(size_t width) const {
     return {lines, -1};
   }
   const std::string label =
-      drive_ < 0 ? std::string(" Change the diskette in drive A or B?  (Esc: neither) ")
-                 : std::string(" ") + char('A' + drive_) +
-                       ": image file (empty: eject, Esc: cancel)> ";
+      drive_ < 0
+          ? std::string(" Change the diskette in drive A or B?  (Esc: neither) ")
+          : std::string(" ") + char('A' + drive_) + ": image file (empty: eject, Esc: cancel)> ";
   std::wstring text = keep_end(widen(label), width - 1);
   text += keep_end(widen(name_), width - 1 - text.size());
   return {{text}, int(text.size())};

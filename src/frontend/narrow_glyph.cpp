@@ -7,8 +7,14 @@ namespace frontend {
 namespace {
 
 // The frames and blocks, codes B0h to DFh, sixteen to a string.
-constexpr std::string_view BOX_ACS = "aaaxuuukkuxkjjjk" "mvwtqnttmlvwtqnv" "vwwmmllnnjl00000";
-constexpr std::string_view BOX_ASCII = "###|++++++|+++++" "++++-++++++++=++" "+++++++++++#####";
+constexpr std::string_view BOX_ACS =
+    "aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl00000";
+constexpr std::string_view BOX_ASCII =
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####";
 constexpr uint8_t BOX_FIRST = 0xB0;
 
 struct OtherGlyph {

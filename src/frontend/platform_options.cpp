@@ -134,8 +134,8 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
       if (!value(v)) return std::nullopt;
       int kb = 0;
       if (!parse_int(v, kb) || kb < 0 || kb > pc::MAX_FREE_KB) {
-        error = "--free-kb " + v + ": expected a number from 0 to " +
-                std::to_string(pc::MAX_FREE_KB);
+        error =
+            "--free-kb " + v + ": expected a number from 0 to " + std::to_string(pc::MAX_FREE_KB);
         return std::nullopt;
       }
       o.machine.free_paragraphs = pc::paragraphs_for_kb(kb);

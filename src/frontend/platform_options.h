@@ -16,8 +16,8 @@ namespace frontend {
 
 struct PlatformOptions {
   pc::MachineOptions machine;
-  std::optional<std::string> drive_image[2];  // -a, -b as given
-  std::vector<std::string> faults;            // --fault, in order
+  std::optional<std::string> drive_image[2];   // -a, -b as given
+  std::vector<std::string> faults;             // --fault, in order
   std::vector<std::string> program_arguments;  // handed to the program
   bool show_help = false;
   bool show_version = false;

@@ -196,8 +196,8 @@ void TerminalFrontend::flush() {
 
   const auto position = video.cursor(video.active_page());
   const uint8_t start_line = video.cursor_start(), end_line = video.cursor_end();
-  const bool visible = !(start_line & 0x20) && position.row < SCREEN_ROWS &&
-                       position.column < SCREEN_COLUMNS;
+  const bool visible =
+      !(start_line & 0x20) && position.row < SCREEN_ROWS && position.column < SCREEN_COLUMNS;
   const int shape = visible ? ((start_line & 0x1F) + 1 < end_line ? 1 : 0) : -1;
   curs_set(visible ? 1 : 0);
   if (visible) move(position.row, position.column);

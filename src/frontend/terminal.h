@@ -94,10 +94,10 @@ class TerminalFrontend : public pc::Frontend {
   SCREEN* screen_ = nullptr;
   bool stopped_ = false;
   TerminalInput input_;
-  std::deque<uint16_t> typed_;  // decoded, not yet given to the machine
+  std::deque<uint16_t> typed_;   // decoded, not yet given to the machine
   std::deque<Key> prompt_keys_;  // typed while the F12 prompt is open
-  ShownCells shown_;            // what the terminal shows of the 80 × 25 screen
-  int shown_cursor_ = -2;       // -1 hidden, else 0 underline / 1 block
+  ShownCells shown_;             // what the terminal shows of the 80 × 25 screen
+  int shown_cursor_ = -2;        // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
   std::string console_held_;  // standard output written while the screen is up
   bool f12_refused_ = false;  // F12 came while a drive worked; the program has not waited since

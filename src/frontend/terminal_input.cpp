@@ -14,11 +14,11 @@ namespace {
 constexpr int ESCAPE_DELAY_MS = 40;
 
 constexpr std::pair<const char*, uint16_t> TERMINFO_KEYS[] = {
-    {"kf1", key::F1},     {"kf2", key::F2},     {"kf3", key::F3},    {"kf4", key::F4},
-    {"kf5", key::F5},     {"kf6", key::F6},     {"kf7", key::F7},    {"kf8", key::F8},
-    {"kf9", key::F9},     {"kf10", key::F10},   {"kf11", key::F11},  {"kf12", key::F12},
-    {"khome", key::HOME}, {"kend", key::END},   {"kich1", key::INS}, {"kdch1", key::DEL},
-    {"kpp", key::PGUP},   {"knp", key::PGDN},   {"kcuu1", key::UP},  {"kcud1", key::DOWN},
+    {"kf1", key::F1},      {"kf2", key::F2},    {"kf3", key::F3},    {"kf4", key::F4},
+    {"kf5", key::F5},      {"kf6", key::F6},    {"kf7", key::F7},    {"kf8", key::F8},
+    {"kf9", key::F9},      {"kf10", key::F10},  {"kf11", key::F11},  {"kf12", key::F12},
+    {"khome", key::HOME},  {"kend", key::END},  {"kich1", key::INS}, {"kdch1", key::DEL},
+    {"kpp", key::PGUP},    {"knp", key::PGDN},  {"kcuu1", key::UP},  {"kcud1", key::DOWN},
     {"kcuf1", key::RIGHT}, {"kcub1", key::LEFT}};
 
 }  // namespace

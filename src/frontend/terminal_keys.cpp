@@ -15,14 +15,9 @@ namespace frontend {
 std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
   std::vector<Key> keys;
   switch (input_.read(timeout_ms, keys)) {
-    case TerminalInput::Result::Read:
-      break;
-    case TerminalInput::Result::Interrupted:
-      handle_signals();
-      break;
-    case TerminalInput::Result::Closed:
-      stopped_ = true;
-      throw pc::MachineStopped(SIGHUP);
+    case TerminalInput::Result::Read: break;
+    case TerminalInput::Result::Interrupted: handle_signals(); break;
+    case TerminalInput::Result::Closed: stopped_ = true; throw pc::MachineStopped(SIGHUP);
   }
   return keys;
 }
@@ -39,8 +34,8 @@ void TerminalFrontend::read_input(int timeout_ms) {
   // nobody could see what they would do.
   handle_signals();
   if (!size_ok()) return;
-  const auto f12 = std::find_if(keys.begin(), keys.end(),
-                                [](const Key& k) { return k.code == key::F12; });
+  const auto f12 =
+      std::find_if(keys.begin(), keys.end(), [](const Key& k) { return k.code == key::F12; });
   std::for_each(keys.begin(), f12, to_program);
   if (f12 == keys.end()) return;
   // What was typed after F12 belongs to the prompt; what is left once it
@@ -115,8 +110,7 @@ void TerminalFrontend::run_media_prompt() {
     const MediaPrompt::Action action = prompt.press(*pressed);
     const auto drive = uint8_t(prompt.drive());
     switch (action) {
-      case MediaPrompt::Action::None:
-        break;
+      case MediaPrompt::Action::None: break;
       case MediaPrompt::Action::Insert: {
         std::string refusal;
         open = !machine_->diskettes.insert(drive, prompt.file_name(), refusal);
@@ -127,9 +121,7 @@ void TerminalFrontend::run_media_prompt() {
         machine_->diskettes.eject(drive);
         open = false;
         break;
-      case MediaPrompt::Action::Close:
-        open = false;
-        break;
+      case MediaPrompt::Action::Close: open = false; break;
     }
   }
   give_back_rows(row - covered, row + 1);

@@ -33,22 +33,34 @@ const ColorSetting COLOR_SETTINGS[COLOR_ROWS] = {
 const char* const FUNCTION_NAMES[COLOR_ROWS] = {
     "Window border text color",   "Main background color", "Secondary background color",
     "Alternate background color", "Main text color",       "Secondary text color"};
-const char* const COLOR_NAMES[16] = {
-    "Black",     "Blue",       "Green",       "Cyan",       "Red",       "Magenta",
-    "Brown",     "Light Gray", "Dark Gray",   "Light Blue", "Light Green", "Light Cyan",
-    "Light Red", "Light Magenta", "Yellow",   "White"};
+const char* const COLOR_NAMES[16] = {"Black",     "Blue",          "Green",       "Cyan",
+                                     "Red",       "Magenta",       "Brown",       "Light Gray",
+                                     "Dark Gray", "Light Blue",    "Light Green", "Light Cyan",
+                                     "Light Red", "Light Magenta", "Yellow",      "White"};
 // Left of the colour table, below the six settings.
-const char* const DIRECTIONS[16] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "  Directions:  Highlight color to change by",
-    "               using the up and down cursor",
-    "               keys to position the  ►    ◄"_cp437};
+const char* const DIRECTIONS[16] = {"",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "  Directions:  Highlight color to change by",
+                                    "               using the up and down cursor",
+                                    "               keys to position the  ►    ◄"_cp437};
 
 // One line of the table, 72 characters: a setting and its value (columns
 // 41-42) or the directions, then a colour number and its name.
 void print_table_line(int i) {
   if (i < COLOR_ROWS)
-    window_printf("\n  %-39s%-2d         ", FUNCTION_NAMES[i], pending_config.*COLOR_SETTINGS[i].field);
+    window_printf("\n  %-39s%-2d         ", FUNCTION_NAMES[i],
+                  pending_config.*COLOR_SETTINGS[i].field);
   else
     window_printf("\n%-52s", DIRECTIONS[i]);
   window_printf("%2d  %-16s", i, COLOR_NAMES[i]);
@@ -57,8 +69,8 @@ void print_table_line(int i) {
 void print_table() {
   window_printf("  Defined colors are (use F1 for more info):\n");
   window_printf("\n  Function of color                    Color         Color table");
-  window_printf("%s",
-                "\n  ═════════════════════════════════    ══════        ═════════════════════"_cp437);
+  window_printf(
+      "%s", "\n  ═════════════════════════════════    ══════        ═════════════════════"_cp437);
   for (int i = 0; i < 16; ++i) {
     print_table_line(i);
     // Samples in the colours in force, not in those being edited.
@@ -81,8 +93,8 @@ uint16_t edit_row(Window& window, int row) {
   window_goto(&window, FIRST_TABLE_ROW + row, COLOR_VALUE_COLUMN);
   char text[8];  // room for any byte value, also one loaded out of range
   std::snprintf(text, sizeof text, "%d", value);
-  const uint16_t ending = edit_line(text, "0123456789", setting.background ? 1 : 2, 1, key::UP,
-                                 key::DOWN, key::CTRL_D);
+  const uint16_t ending =
+      edit_line(text, "0123456789", setting.background ? 1 : 2, 1, key::UP, key::DOWN, key::CTRL_D);
   const long typed = std::strtol(text, nullptr, 10);
   if (typed <= (setting.background ? LAST_BACKGROUND : LAST_FOREGROUND))
     value = uint8_t(typed);
@@ -131,19 +143,18 @@ void show_color_sample() {
   const struct {
     const char* text;
     uint8_t foreground, background;
-  } samples[] = {
-      {"\n This is the main text color on the main background color", c.main_text_color,
-       c.main_background},
-      {"\n This is the main text color on the secondary background color", c.main_text_color,
-       c.secondary_background},
-      {"\n This is the main text color on the alternate background color", c.main_text_color,
-       c.alternate_background},
-      {"\n This is the secondary text color on the main background color", c.secondary_text_color,
-       c.main_background},
-      {"\n This is the secondary text color on the secondary background color",
-       c.secondary_text_color, c.secondary_background},
-      {"\n This is the secondary text color on the alternate background color",
-       c.secondary_text_color, c.alternate_background}};
+  } samples[] = {{"\n This is the main text color on the main background color", c.main_text_color,
+                  c.main_background},
+                 {"\n This is the main text color on the secondary background color",
+                  c.main_text_color, c.secondary_background},
+                 {"\n This is the main text color on the alternate background color",
+                  c.main_text_color, c.alternate_background},
+                 {"\n This is the secondary text color on the main background color",
+                  c.secondary_text_color, c.main_background},
+                 {"\n This is the secondary text color on the secondary background color",
+                  c.secondary_text_color, c.secondary_background},
+                 {"\n This is the secondary text color on the alternate background color",
+                  c.secondary_text_color, c.alternate_background}};
   for (const auto& s : samples)
     window_printf_attr(window, color_attr(s.background, s.foreground), "%s", s.text);
   window_open(window);

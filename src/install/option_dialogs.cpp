@@ -38,8 +38,7 @@ const char* const FORCE_FORMAT_LINES[] = {
     force_format_default,
     "",
     "Force the format of diskettes"};
-const DialogDescriptor FORCE_FORMAT_DIALOG = {"Forced Format Option", "", "9",
-                                              FORCE_FORMAT_LINES};
+const DialogDescriptor FORCE_FORMAT_DIALOG = {"Forced Format Option", "", "9", FORCE_FORMAT_LINES};
 
 char sound_default[] = "Current default is  .  (Y/N Y=yes beep on errors)";
 const char* const SOUND_LINES[] = {
@@ -54,9 +53,7 @@ const DialogDescriptor SOUND_DIALOG = {"Sounds (beeps)", "", "6", SOUND_LINES};
 const char* const HELP_PATH_LINES[] = {
     "Vantrel allows you to place the help and manual files in any directory in",
     "your system.  This path is how Vantrel finds its context sensitive help and",
-    "on-line manual when you change directories.",
-    "",
-    "Path? "};
+    "on-line manual when you change directories.", "", "Path? "};
 const DialogDescriptor HELP_PATH_DIALOG = {"Install Help/Manual Path", "", "5", HELP_PATH_LINES};
 constexpr int16_t HELP_PATH_FIELD = HELP_PATH_SIZE - 1;
 
@@ -74,11 +71,14 @@ void report_no_copy() {
   show_box(ANSWER_ANY_KEY, NO_COPY_DIALOG, HELP_CANT_COPY, BOX_ERROR_COLORS);
 }
 
-void show_format_info() { show_box(ANSWER_ANY_KEY, FORMAT_INFO_DIALOG, HELP_FORMATTING_INFO, BOX_DIALOG_COLORS); }
+void show_format_info() {
+  show_box(ANSWER_ANY_KEY, FORMAT_INFO_DIALOG, HELP_FORMATTING_INFO, BOX_DIALOG_COLORS);
+}
 
 void ask_force_format() {
   force_format_default[DEFAULT_MARK_COLUMN] = live_config.force_format == 1 ? 'Y' : 'N';
-  const uint16_t answer = show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
+  const uint16_t answer =
+      show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
   if (answer == 'Y' || answer == 'N') {
     live_config.force_format = pending_config.force_format = answer == 'Y' ? 1 : 0;
   }

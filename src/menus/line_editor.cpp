@@ -29,7 +29,9 @@ void set_cursor_visible(int16_t visible) {
 
 // Codes that may be typed: printable ASCII and the line and block drawing
 // characters of code page 437.
-bool is_typeable(uint16_t key) { return (key >= 0x20 && key <= 0x7E) || (key >= 0xB0 && key <= 0xEE); }
+bool is_typeable(uint16_t key) {
+  return (key >= 0x20 && key <= 0x7E) || (key >= 0xB0 && key <= 0xEE);
+}
 
 bool is_allowed(uint16_t key, const char* allowed_chars) {
   if (allowed_chars[0] == '\0') return true;

@@ -72,9 +72,7 @@ void open_pull_down(MenuView& view, int item) {
   write_items(view);
 }
 
-void close_pull_down(MenuView& view) {
-  close_window(view.pull_down);
-}
+void close_pull_down(MenuView& view) { close_window(view.pull_down); }
 
 void write_help_line(MenuView& view) {
   const char* help = view.item >= 0 ? view.table.item_help[view.entry + 1][view.item]
@@ -94,8 +92,8 @@ void open_menu(MenuView& view) {
   window_open(view.bar);
   write_bar(view);
   if (view.item >= 0) open_pull_down(view, view.item);
-  window_define(view.help, OPEN_AT_ONCE, HELP_TOP, 0, HELP_BOTTOM, 79, view.text_attr,
-                DOUBLE_FRAME, view.frame_attr);
+  window_define(view.help, OPEN_AT_ONCE, HELP_TOP, 0, HELP_BOTTOM, 79, view.text_attr, DOUBLE_FRAME,
+                view.frame_attr);
   window_title(view.help, TITLE_TOP_CENTER, HELP_TITLE);
   window_open(view.help);
   write_help_line(view);
@@ -205,7 +203,12 @@ CommandCode menu_run(MenuTable& table, int16_t start) {
                 color_attr(live_config.alternate_background, live_config.main_text_color),
                 color_attr(live_config.secondary_background, live_config.main_text_color),
                 color_attr(live_config.alternate_background, live_config.border_text_color),
-                0, {}, {}, {}, 0, -1};
+                0,
+                {},
+                {},
+                {},
+                0,
+                -1};
   // A start that names no entry or item of the table falls back on the
   // nearest one rather than reach past the table.
   view.entry = std::clamp(start / 100 - 1, 0, row_count(view, 0) - 1);

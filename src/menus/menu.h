@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int MENU_ROWS = 9;    // the bar and up to eight pull-downs
+constexpr int MENU_ROWS = 9;  // the bar and up to eight pull-downs
 constexpr int MENU_ITEMS = 12;
 
 // 100 × bar entry + item, both counted from 1.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int TITLE_SIZE = 84;        // a title as wide as the screen, its framing and the NUL
+constexpr int TITLE_SIZE = 84;  // a title as wide as the screen, its framing and the NUL
 constexpr int YES_NO_QUESTION_WIDTH = 9;
 constexpr int ANY_KEY_MIN_WIDTH = 32;  // room for the "Press any key" line
 constexpr int LAST_TOP_ROW = 22;

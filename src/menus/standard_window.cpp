@@ -14,8 +14,8 @@ uint16_t standard_frame_attr() {
 
 void open_standard_window(Window& window, int8_t top, int8_t left, int8_t bottom, int8_t right,
                           uint8_t title_position, const char* title) {
-  window_define(window, OPEN_AT_ONCE, top, left, bottom, right, standard_text_attr(),
-                DOUBLE_FRAME, standard_frame_attr());
+  window_define(window, OPEN_AT_ONCE, top, left, bottom, right, standard_text_attr(), DOUBLE_FRAME,
+                standard_frame_attr());
   window_title(window, title_position, title);
   window_open(window);
 }

@@ -20,8 +20,8 @@ constexpr uint8_t LARGEST_CYLINDERS = 84;
 constexpr struct {
   const char* type;
   const char* name;
-} TYPE_NAMES[] = {{"imd", "IMD"}, {"tele", "TD0"}, {"copyqm", "CQM"}, {"dsk", "DSK"},
-                  {"edsk", "EDSK"}};
+} TYPE_NAMES[] = {
+    {"imd", "IMD"}, {"tele", "TD0"}, {"copyqm", "CQM"}, {"dsk", "DSK"}, {"edsk", "EDSK"}};
 // The types a copy is written in: libdsk writes them whole.
 constexpr const char* WRITABLE_TYPES[] = {"imd", "dsk", "edsk"};
 // A new file's type by the ending of its name.
@@ -112,9 +112,7 @@ class ArchiveFormat : public ImageFormat {
 
   // The archive is built whole at the end, from the medium.
   bool begin(int, const DiskGeometry&) override { return true; }
-  bool store(int, const DiskGeometry&, const Diskette&, uint8_t, uint8_t) override {
-    return true;
-  }
+  bool store(int, const DiskGeometry&, const Diskette&, uint8_t, uint8_t) override { return true; }
   // ... and checked whole then.
   bool holds(int, const DiskGeometry&, const Diskette&, uint8_t, uint8_t, uint8_t,
              uint8_t) override {

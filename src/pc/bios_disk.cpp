@@ -22,18 +22,16 @@ uint8_t bios_disk_reset() {
   return disk_call([](pc::DisketteSystem& d) { return d.reset(); });
 }
 
-uint8_t bios_disk_read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
-                       uint8_t count, uint8_t* buffer) {
-  return disk_call([&](pc::DisketteSystem& d) {
-    return d.read(drive, head, cylinder, sector, count, buffer);
-  });
+uint8_t bios_disk_read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
+                       uint8_t* buffer) {
+  return disk_call(
+      [&](pc::DisketteSystem& d) { return d.read(drive, head, cylinder, sector, count, buffer); });
 }
 
 uint8_t bios_disk_write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                         uint8_t count, const uint8_t* buffer) {
-  return disk_call([&](pc::DisketteSystem& d) {
-    return d.write(drive, head, cylinder, sector, count, buffer);
-  });
+  return disk_call(
+      [&](pc::DisketteSystem& d) { return d.write(drive, head, cylinder, sector, count, buffer); });
 }
 
 uint8_t bios_disk_verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,

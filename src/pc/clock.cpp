@@ -22,8 +22,9 @@ Clock::Clock(Mode mode) : mode_(mode), host_start_(std::chrono::steady_clock::no
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    origin_us_ = (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 +
-                  uint64_t(local.tm_sec)) * 1'000'000ULL;
+    origin_us_ =
+        (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec)) *
+        1'000'000ULL;
   } else {
     origin_us_ = 12ULL * 3600 * 1'000'000ULL;  // noon
   }
@@ -31,7 +32,8 @@ Clock::Clock(Mode mode) : mode_(mode), host_start_(std::chrono::steady_clock::no
 
 uint64_t Clock::host_us() const {
   return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - host_start_).count());
+                      std::chrono::steady_clock::now() - host_start_)
+                      .count());
 }
 
 void Clock::spend(uint64_t us) {
@@ -64,8 +66,8 @@ void Clock::skip_to_next_tick() {
 void Clock::set_ticks(uint32_t t) {
   const uint64_t day_us = tick_start_us(t % TICKS_PER_DAY);
   // Choose the origin so that origin + now lands on the start of tick t.
-  origin_us_ = (day_us + MICROSECONDS_PER_DAY - now_us_ % MICROSECONDS_PER_DAY) %
-               MICROSECONDS_PER_DAY;
+  origin_us_ =
+      (day_us + MICROSECONDS_PER_DAY - now_us_ % MICROSECONDS_PER_DAY) % MICROSECONDS_PER_DAY;
 }
 
 }  // namespace pc

@@ -32,10 +32,11 @@ bool parse_number(const std::string& text, int base, int low, int high, int& val
 bool parse_operation(std::string text, DiskOperation& operation) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
-  static const std::pair<const char*, DiskOperation> NAMES[] = {
-      {"read", DiskOperation::Read},     {"write", DiskOperation::Write},
-      {"verify", DiskOperation::Verify}, {"format", DiskOperation::Format},
-      {"any", DiskOperation::Any}};
+  static const std::pair<const char*, DiskOperation> NAMES[] = {{"read", DiskOperation::Read},
+                                                                {"write", DiskOperation::Write},
+                                                                {"verify", DiskOperation::Verify},
+                                                                {"format", DiskOperation::Format},
+                                                                {"any", DiskOperation::Any}};
   for (const auto& [name, op] : NAMES) {
     if (text == name) {
       operation = op;

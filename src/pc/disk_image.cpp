@@ -24,10 +24,10 @@ struct SizedGeometry {
 };
 // The larger formats exist so that the program can read their FAT and
 // refuse them, as it refuses such diskettes.
-constexpr SizedGeometry IMAGE_FORMATS[] = {
-    {GEOMETRY_160K, "160K"}, {GEOMETRY_180K, "180K"},    {GEOMETRY_320K, "320K"},
-    {GEOMETRY_360K, "360K"}, {{80, 2, 9}, "720K"},       {{80, 2, 15}, "1.2M"},
-    {{80, 2, 18}, "1.44M"}};
+constexpr SizedGeometry IMAGE_FORMATS[] = {{GEOMETRY_160K, "160K"}, {GEOMETRY_180K, "180K"},
+                                           {GEOMETRY_320K, "320K"}, {GEOMETRY_360K, "360K"},
+                                           {{80, 2, 9}, "720K"},    {{80, 2, 15}, "1.2M"},
+                                           {{80, 2, 18}, "1.44M"}};
 
 // Every media byte the program accepts as a 5¼-inch diskette, and the
 // format it reads such a diskette in. FBh and FAh are the eight-sector
@@ -109,12 +109,12 @@ std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::s
 std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, const std::string& type,
                                             bool& taken, std::string& error) {
   taken = false;
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-             ReplacementFile::new_file_mode());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        ReplacementFile::new_file_mode());
   if (fd < 0) {
     taken = errno == EEXIST;
-    error = errno == ENOENT ? no_folder_for(path) : path + " cannot be made: " + std::strerror(errno);
+    error =
+        errno == ENOENT ? no_folder_for(path) : path + " cannot be made: " + std::strerror(errno);
     return nullptr;
   }
   struct stat s {};
@@ -303,23 +303,16 @@ uint8_t DiskImage::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t
   std::vector<Sector*> found;
   if (const uint8_t status = find_sectors(cylinder, head, first, count, found)) return status;
   switch (verify_track(cylinder, head, first, count)) {
-    case VerifyOutcome::Good:
-      return DISK_OK;
-    case VerifyOutcome::Finished:
-      finished = true;
-      return DISK_OK;
-    case VerifyOutcome::Differs:
-      return DISK_CRC_ERROR;
-    case VerifyOutcome::Incomplete:
-      return DISK_MEDIA_CHANGED;
-    case VerifyOutcome::Failed:
-      break;
+    case VerifyOutcome::Good: return DISK_OK;
+    case VerifyOutcome::Finished: finished = true; return DISK_OK;
+    case VerifyOutcome::Differs: return DISK_CRC_ERROR;
+    case VerifyOutcome::Incomplete: return DISK_MEDIA_CHANGED;
+    case VerifyOutcome::Failed: break;
   }
   return DISK_CONTROLLER_FAILURE;
 }
 
-uint8_t DiskImage::format(uint8_t cylinder, uint8_t head,
-                          const std::vector<AddressField>& fields) {
+uint8_t DiskImage::format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) {
   medium_.format(cylinder, head, fields);
   return save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;
 }

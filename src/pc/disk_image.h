@@ -116,8 +116,7 @@ class DiskImage : public DiskMedium {
   // puts the copy under the image's name.
   uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                  bool& finished) override;
-  uint8_t format(uint8_t cylinder, uint8_t head,
-                 const std::vector<AddressField>& fields) override;
+  uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
 
  private:
   // What identifies the file at the path as the one last read or written.

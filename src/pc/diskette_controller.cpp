@@ -57,8 +57,8 @@ uint8_t DisketteSystem::reset() {
 }
 
 template <typename Serve>
-uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t head,
-                                    uint8_t cylinder, uint8_t sector, uint8_t count, Serve serve) {
+uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t head, uint8_t cylinder,
+                                    uint8_t sector, uint8_t count, Serve serve) {
   DiskCall call{function, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
   if (valid(drive, head, sector, count)) {
@@ -70,16 +70,16 @@ uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t hea
 
 uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                              uint8_t count, uint8_t* buffer) {
-  return sector_call(DISK_FUNCTION_READ, drive, head, cylinder, sector, count, [&](DisketteDrive& d) {
-    return d.read(head, cylinder, sector, count, buffer);
-  });
+  return sector_call(
+      DISK_FUNCTION_READ, drive, head, cylinder, sector, count,
+      [&](DisketteDrive& d) { return d.read(head, cylinder, sector, count, buffer); });
 }
 
 uint8_t DisketteSystem::write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                               uint8_t count, const uint8_t* buffer) {
-  return sector_call(DISK_FUNCTION_WRITE, drive, head, cylinder, sector, count, [&](DisketteDrive& d) {
-    return d.write(head, cylinder, sector, count, buffer);
-  });
+  return sector_call(
+      DISK_FUNCTION_WRITE, drive, head, cylinder, sector, count,
+      [&](DisketteDrive& d) { return d.write(head, cylinder, sector, count, buffer); });
 }
 
 uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,

@@ -1,8 +1,8 @@
 #include "pc/diskette_drive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 
 #include "pc/disk_image.h"
@@ -72,8 +72,9 @@ bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error
            width <= MAX_WIDTH)
       width = width * 10 + (body[j++] - '0');
     if (j >= body.size() || body[j] != 'd' || width > MAX_WIDTH)
-      return refuse(error, text + ": a number in a file name is written %d or %02d "
-                                  "(%% for a % sign)");
+      return refuse(error, text +
+                               ": a number in a file name is written %d or %02d "
+                               "(%% for a % sign)");
     if (has_number) return refuse(error, text + ": a numbered name takes only one number");
     has_number = true;
     numbered.prefix = literal;
@@ -164,8 +165,7 @@ uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t 
     if (cylinder != 0) return DISK_MEDIA_CHANGED;
     changed_ = false;
   }
-  if (const uint8_t status = faults_.strike(cylinder, head, first, last, operation))
-    return status;
+  if (const uint8_t status = faults_.strike(cylinder, head, first, last, operation)) return status;
   const bool writes = operation == DiskOperation::Write || operation == DiskOperation::Format;
   if (writes && (image_->write_protected() || source_)) return DISK_WRITE_PROTECTED;
   if (!image_->has_track(cylinder, head)) return DISK_SECTOR_NOT_FOUND;
@@ -174,8 +174,7 @@ uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t 
 
 uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                             uint8_t* buffer) {
-  if (const uint8_t status =
-          begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
+  if (const uint8_t status = begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
     return status;
   const uint8_t status = image_->read(cylinder, head, sector, count, buffer);
   if (status == DISK_OK && cylinder == LAST_CYLINDER) source_ = true;

@@ -44,9 +44,9 @@ struct NumberedName {
 };
 
 struct DiskSpec {
-  std::string path;                       // when not an autoloader
-  std::optional<NumberedName> numbered;   // an autoloader's pattern
-  std::string type;                       // libdsk's image type, or empty
+  std::string path;                      // when not an autoloader
+  std::optional<NumberedName> numbered;  // an autoloader's pattern
+  std::string type;                      // libdsk's image type, or empty
   bool read_only = false;
 };
 // false and the reason when `text` is not of one of the forms above.
@@ -83,10 +83,10 @@ class DisketteDrive {
 
   std::unique_ptr<DiskMedium> image_;
   std::optional<NumberedName> autoloader_;
-  std::string type_;       // the autoloader's image type
-  int number_ = 0;         // the autoloader's current number
-  bool source_ = false;    // read through to its last cylinder since it went in
-  bool changed_ = false;   // its file changed; cylinder 0 has not been asked for since
+  std::string type_;      // the autoloader's image type
+  int number_ = 0;        // the autoloader's current number
+  bool source_ = false;   // read through to its last cylinder since it went in
+  bool changed_ = false;  // its file changed; cylinder 0 has not been asked for since
   DiskFaults faults_;
 };
 

@@ -16,8 +16,7 @@ Diskette::Diskette(const DiskGeometry& geometry, const uint8_t* bytes)
   for (uint8_t c = 0; c < geometry.cylinders; ++c) {
     for (uint8_t h = 0; h < geometry.heads; ++h) {
       std::vector<AddressField> fields;
-      for (uint8_t s = 1; s <= geometry.sectors; ++s)
-        fields.push_back({c, h, s, SECTOR_SIZE_CODE});
+      for (uint8_t s = 1; s <= geometry.sectors; ++s) fields.push_back({c, h, s, SECTOR_SIZE_CODE});
       format(c, h, fields);
       const uint8_t* source = bytes + geometry.track_offset(c, h);
       for (Sector& sector : track(c, h)) {

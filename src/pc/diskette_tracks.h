@@ -14,7 +14,7 @@ namespace pc {
 constexpr int SECTOR_BYTES = 512;
 constexpr uint8_t SECTOR_SIZE_CODE = 2;  // 128 << 2 = 512 bytes, the only size DOS uses
 constexpr uint8_t LARGEST_SIZE_CODE = 7;
-constexpr uint8_t FORMAT_FILL = 0xF6;    // what a fresh format leaves in every sector
+constexpr uint8_t FORMAT_FILL = 0xF6;  // what a fresh format leaves in every sector
 constexpr int MEDIUM_HEADS = 2;
 
 // The layout of a raw image: sector s of cylinder c, head h at
@@ -26,9 +26,7 @@ struct DiskGeometry {
   size_t track_offset(uint8_t cylinder, uint8_t head) const {
     return (size_t(cylinder) * heads + head) * track_bytes();
   }
-  bool holds(uint8_t cylinder, uint8_t head) const {
-    return cylinder < cylinders && head < heads;
-  }
+  bool holds(uint8_t cylinder, uint8_t head) const { return cylinder < cylinders && head < heads; }
   bool operator==(const DiskGeometry&) const = default;
 };
 

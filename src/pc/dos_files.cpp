@@ -88,10 +88,9 @@ std::FILE* DosFiles::open_appended(std::string_view dos_name, const char* mode) 
   if (mode[0] != 'r') return nullptr;
   const auto path = host_path(dos_name);
   // Only names that could be host files (drive C: or none) are appended.
-  if (append_dir_.empty() || (!path && dos_name.size() >= 2 && dos_name[1] == ':'))
-    return nullptr;
-  const auto parts = split_components(dos_name.size() >= 2 && dos_name[1] == ':'
-                                          ? dos_name.substr(2) : dos_name);
+  if (append_dir_.empty() || (!path && dos_name.size() >= 2 && dos_name[1] == ':')) return nullptr;
+  const auto parts =
+      split_components(dos_name.size() >= 2 && dos_name[1] == ':' ? dos_name.substr(2) : dos_name);
   if (parts.empty()) return nullptr;
   return open_regular_file(match_component(append_dir_, parts.back()), mode);
 }

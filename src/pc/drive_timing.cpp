@@ -38,13 +38,11 @@ std::optional<DriveSpeed> parse_drive_speed(const std::string& name) {
 
 DriveFigures drive_figures(DriveSpeed speed) {
   switch (speed) {
-    case DriveSpeed::Real:
-      return REAL_DRIVE;
+    case DriveSpeed::Real: return REAL_DRIVE;
     case DriveSpeed::Fast:
       return {FAST_SCALE.of(REAL_DRIVE.revolution_us), FAST_SCALE.of(REAL_DRIVE.step_us),
               FAST_SCALE.of(REAL_DRIVE.settle_us), FAST_SCALE.of(REAL_DRIVE.address_gap_us)};
-    case DriveSpeed::Instant:
-      break;
+    case DriveSpeed::Instant: break;
   }
   return {0, 0, 0, 0};
 }

@@ -37,10 +37,10 @@ std::optional<DriveSpeed> parse_drive_speed(const std::string& name);
 constexpr int SLOTS_PER_TRACK = 9;
 
 struct DriveFigures {
-  uint64_t revolution_us;    // one turn of the diskette
-  uint64_t step_us;          // moving the head by one cylinder
-  uint64_t settle_us;        // after the last step, before the head reads
-  uint64_t address_gap_us;   // the gap that opens each slot, ahead of its address mark
+  uint64_t revolution_us;   // one turn of the diskette
+  uint64_t step_us;         // moving the head by one cylinder
+  uint64_t settle_us;       // after the last step, before the head reads
+  uint64_t address_gap_us;  // the gap that opens each slot, ahead of its address mark
 };
 
 // The figures of a drive running at `speed` (all 0 for Instant).

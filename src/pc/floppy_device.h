@@ -38,8 +38,7 @@ class FloppyDevice : public DiskMedium {
   // Reads the sectors back, as a PC's verify does: their CRCs must be good.
   uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                  bool& finished) override;
-  uint8_t format(uint8_t cylinder, uint8_t head,
-                 const std::vector<AddressField>& fields) override;
+  uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
 
  private:
   FloppyDevice(std::string path, bool read_only);

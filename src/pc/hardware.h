@@ -12,7 +12,7 @@ namespace pc {
 constexpr uint32_t PIT_HZ = 1193180;
 constexpr uint16_t PIT_CHANNEL2_PORT = 0x42;
 constexpr uint16_t PIT_MODE_PORT = 0x43;
-constexpr uint8_t PIT_CHANNEL_BITS = 0xC0;      // bits 6-7 of a mode byte: the channel
+constexpr uint8_t PIT_CHANNEL_BITS = 0xC0;  // bits 6-7 of a mode byte: the channel
 constexpr uint8_t PIT_SELECT_CHANNEL2 = 0x80;
 constexpr uint8_t CHANNEL2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
 
@@ -44,8 +44,8 @@ constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS tick count wraps to 0 
 
 // ---- Diskette parameter table: int 1Eh points at it ----
 constexpr uint8_t DISK_PARAMETER_VECTOR = 0x1E;
-constexpr int DISK_PARAMETER_STEP_RATE = 0;     // step rate (high nibble), head unload
-constexpr int DISK_PARAMETER_HEAD_SETTLE = 9;   // head settle time in ms
+constexpr int DISK_PARAMETER_STEP_RATE = 0;    // step rate (high nibble), head unload
+constexpr int DISK_PARAMETER_HEAD_SETTLE = 9;  // head settle time in ms
 
 // ---- What the program's use of the hardware costs on the virtual PC ----
 constexpr uint64_t BIOS_CALL_US = 20;

@@ -27,19 +27,18 @@ class ImageFormat {
 
   // Reads the image in the open file `fd` (described by `file`) into
   // `medium`: the geometry of the image, or nothing and the reason.
-  virtual std::optional<DiskGeometry> read(int fd, const struct stat& file,
-                                           const std::string& path, Diskette& medium,
-                                           std::string& error) = 0;
+  virtual std::optional<DiskGeometry> read(int fd, const struct stat& file, const std::string& path,
+                                           Diskette& medium, std::string& error) = 0;
 
   // The copy in `fd` is to be an image of `geometry` from now on.
   virtual bool begin(int fd, const DiskGeometry& geometry) = 0;
   // Track (cylinder, head) of `medium` changed.
-  virtual bool store(int fd, const DiskGeometry& geometry, const Diskette& medium,
-                     uint8_t cylinder, uint8_t head) = 0;
+  virtual bool store(int fd, const DiskGeometry& geometry, const Diskette& medium, uint8_t cylinder,
+                     uint8_t head) = 0;
   // Whether sectors `first` on of the track read back from the copy as
   // `medium` holds them.
-  virtual bool holds(int fd, const DiskGeometry& geometry, const Diskette& medium,
-                     uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count) = 0;
+  virtual bool holds(int fd, const DiskGeometry& geometry, const Diskette& medium, uint8_t cylinder,
+                     uint8_t head, uint8_t first, uint8_t count) = 0;
   // Every track is written: the copy is made final in `fd` and checked.
   virtual bool complete(int fd, const DiskGeometry& geometry, const Diskette& medium) = 0;
 };

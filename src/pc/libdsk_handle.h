@@ -2,9 +2,10 @@
 // needs first.
 #pragma once
 
+// clang-format off
 #include <cstddef>  // libdsk.h uses size_t without including it
-
 #include <libdsk.h>
+// clang-format on
 
 #include <string>
 

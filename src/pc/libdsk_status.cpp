@@ -1,8 +1,9 @@
 #include "pc/libdsk_status.h"
 
+// clang-format off
 #include <cstddef>  // libdsk.h uses size_t without including it
-
 #include <libdsk.h>
+// clang-format on
 
 #include "pc/disk_medium.h"
 

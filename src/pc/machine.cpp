@@ -69,7 +69,8 @@ void Machine::port_out(uint16_t port, uint8_t value) {
   spend(PORT_ACCESS_US);
   switch (port) {
     case PIT_MODE_PORT:
-      if ((value & PIT_CHANNEL_BITS) == PIT_SELECT_CHANNEL2) timer2_low_next_ = true;  // channel 2 is being programmed
+      if ((value & PIT_CHANNEL_BITS) == PIT_SELECT_CHANNEL2)
+        timer2_low_next_ = true;  // channel 2 is being programmed
       break;
     case PIT_CHANNEL2_PORT:
       if (timer2_low_next_) {
@@ -86,11 +87,8 @@ void Machine::port_out(uint16_t port, uint8_t value) {
       update_speaker(old);
       break;
     }
-    case DISKETTE_OUTPUT_PORT:
-      diskettes.set_digital_output(value);
-      break;
-    default:
-      break;
+    case DISKETTE_OUTPUT_PORT: diskettes.set_digital_output(value); break;
+    default: break;
   }
 }
 

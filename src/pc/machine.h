@@ -29,8 +29,8 @@ struct MachineOptions {
   uint8_t dos_major = 3;
   uint8_t dos_minor = 30;
   uint16_t free_paragraphs = paragraphs_for_kb(DEFAULT_FREE_KB);  // the free block at start
-  std::filesystem::path c_root = ".";  // host directory of drive C:
-  std::filesystem::path append_dir;    // where files opened for reading are also looked for
+  std::filesystem::path c_root = ".";                             // host directory of drive C:
+  std::filesystem::path append_dir;  // where files opened for reading are also looked for
   DriveSpeed drive_speed = DEFAULT_DRIVE_SPEED;
 };
 

@@ -9,7 +9,7 @@
 
 namespace pc {
 
-constexpr uint32_t ADDRESS_SPACE_SIZE = 0x100000;  // 1 MB, segment:offset reachable
+constexpr uint32_t ADDRESS_SPACE_SIZE = 0x100000;      // 1 MB, segment:offset reachable
 constexpr uint16_t CONVENTIONAL_END_SEGMENT = 0xA000;  // 640 KB
 
 // Real-mode memory: segment × 16 + offset, as host bytes.

@@ -22,35 +22,35 @@ struct BiosCursor {
   uint8_t row, column;           // DH, DL
   uint8_t start_line, end_line;  // CH, CL
 };
-void bios_video_set_mode(uint8_t mode);                                         // 00h
-void bios_video_set_cursor_shape(uint8_t start_line, uint8_t end_line);         // 01h
-void bios_video_set_cursor_position(uint8_t page, uint8_t row, uint8_t column); // 02h
-BiosCursor bios_video_get_cursor(uint8_t page);                                 // 03h
-void bios_video_select_page(uint8_t page);                                      // 05h
+void bios_video_set_mode(uint8_t mode);                                          // 00h
+void bios_video_set_cursor_shape(uint8_t start_line, uint8_t end_line);          // 01h
+void bios_video_set_cursor_position(uint8_t page, uint8_t row, uint8_t column);  // 02h
+BiosCursor bios_video_get_cursor(uint8_t page);                                  // 03h
+void bios_video_select_page(uint8_t page);                                       // 05h
 // 06h (up) or 07h (down) by `function`; AL lines (0 blanks), BH attribute,
 // CH/CL top-left, DH/DL bottom-right.
 void bios_video_scroll(uint8_t function, uint8_t lines, uint8_t attribute, uint8_t top,
                        uint8_t left, uint8_t bottom, uint8_t right);
-BiosVideoMode bios_video_get_mode();                                            // 0Fh
-uint16_t bios_equipment_list();                                                 // int 11h
+BiosVideoMode bios_video_get_mode();  // 0Fh
+uint16_t bios_equipment_list();       // int 11h
 
 // ---- Keyboard, int 16h ----
-uint16_t bios_key_read();                 // 00h: waits; AH scan code, AL character
-bool bios_key_available(uint16_t* key);   // 01h: true (ZF clear) when a key waits; it stays
+uint16_t bios_key_read();                // 00h: waits; AH scan code, AL character
+bool bios_key_available(uint16_t* key);  // 01h: true (ZF clear) when a key waits; it stays
 
 // ---- Time of day, int 1Ah ----
-uint32_t bios_ticks();                    // 00h: CX:DX ticks since midnight
+uint32_t bios_ticks();  // 00h: CX:DX ticks since midnight
 
 // ---- Diskette, int 13h ----
-uint8_t bios_disk_reset();                                                      // 00h
-uint8_t bios_disk_read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
-                       uint8_t count, uint8_t* buffer);                        // 02h
+uint8_t bios_disk_reset();  // 00h
+uint8_t bios_disk_read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
+                       uint8_t* buffer);  // 02h
 uint8_t bios_disk_write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
-                        uint8_t count, const uint8_t* buffer);                 // 03h
+                        uint8_t count, const uint8_t* buffer);  // 03h
 uint8_t bios_disk_verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
-                         uint8_t count);                                       // 04h
+                         uint8_t count);  // 04h
 uint8_t bios_disk_format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
-                         const uint8_t* address_fields);                       // 05h
+                         const uint8_t* address_fields);  // 05h
 
 // ---- I/O ports ----
 uint8_t port_in(uint16_t port);
@@ -60,12 +60,12 @@ void port_out(uint16_t port, uint8_t value);
 struct DosVersion {
   uint8_t major, minor;
 };
-DosVersion dos_version();                                        // 30h
-void dos_ignore_break();                                         // int 23h made harmless
+DosVersion dos_version();  // 30h
+void dos_ignore_break();   // int 23h made harmless
 // 48h: true and the segment, or false and the largest free block in paragraphs.
 bool dos_allocate(uint16_t paragraphs, uint16_t* segment_or_largest);
-void dos_release(uint16_t segment);                              // 49h
-uint8_t* dos_get_vector(uint8_t interrupt);                      // 35h
+void dos_release(uint16_t segment);          // 49h
+uint8_t* dos_get_vector(uint8_t interrupt);  // 35h
 // 40h on handle 1: `text` up to its NUL to standard output, byte for byte.
 // Meant for messages before the screen is set up.
 void dos_write_string(const char* text);

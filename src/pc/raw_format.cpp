@@ -67,8 +67,7 @@ class RawFormat : public ImageFormat {
     if (!geometry.holds(cylinder, head)) return true;
     std::vector<uint8_t> track(geometry.track_bytes());
     medium.track_image(geometry, cylinder, head, track.data());
-    return write_all(fd, track.data(), track.size(),
-                     off_t(geometry.track_offset(cylinder, head)));
+    return write_all(fd, track.data(), track.size(), off_t(geometry.track_offset(cylinder, head)));
   }
 
   bool holds(int fd, const DiskGeometry& geometry, const Diskette& medium, uint8_t cylinder,
@@ -79,8 +78,8 @@ class RawFormat : public ImageFormat {
     for (int s = first; s < first + count; ++s) {
       const Sector* sector =
           medium.find(cylinder, head, {cylinder, head, uint8_t(s), SECTOR_SIZE_CODE});
-      if (!sector || std::memcmp(sector->data.data(),
-                                 track.data() + size_t(s - 1) * SECTOR_BYTES, SECTOR_BYTES))
+      if (!sector || std::memcmp(sector->data.data(), track.data() + size_t(s - 1) * SECTOR_BYTES,
+                                 SECTOR_BYTES))
         return false;
     }
     return true;

@@ -48,7 +48,8 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::commit() {
-  struct stat written {}, temporary {};
+  struct stat written {
+  }, temporary{};
   const bool still_ours = ::fstat(fd_, &written) == 0 &&
                           ::lstat(temporary_.c_str(), &temporary) == 0 &&
                           S_ISREG(temporary.st_mode) && temporary.st_ino == written.st_ino &&

@@ -27,14 +27,20 @@ constexpr uint8_t MONO_CURSOR_START = 11, MONO_CURSOR_END = 12;
 
 uint8_t columns_of(uint8_t mode) {
   switch (mode) {
-    case 0: case 1: case 4: case 5: case 0x0D: return 40;
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 0x0D: return 40;
     default: return 80;
   }
 }
 }  // namespace
 
 VideoAdapter::VideoAdapter(AddressSpace& memory, bool monochrome)
-    : memory_(memory), monochrome_(monochrome), mode_(monochrome ? MONO_MODE : 3),
+    : memory_(memory),
+      monochrome_(monochrome),
+      mode_(monochrome ? MONO_MODE : 3),
       cursor_start_(monochrome ? MONO_CURSOR_START : COLOR_CURSOR_START),
       cursor_end_(monochrome ? MONO_CURSOR_END : COLOR_CURSOR_END) {
   set_mode(mode_);

@@ -47,8 +47,8 @@ class VideoAdapter {
   void set_cursor_position(uint8_t page, uint8_t row, uint8_t column);
   void select_page(uint8_t page);
   // Functions 06h (up) and 07h (down); `lines` 0 blanks the rectangle.
-  void scroll(bool up, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-              uint8_t bottom, uint8_t right);
+  void scroll(bool up, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+              uint8_t right);
 
   // The status register as the CRT controller's timing has it at this moment.
   uint8_t status(const Clock& clock) const;

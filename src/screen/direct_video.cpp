@@ -119,8 +119,8 @@ void cursor_underline() {
 
 void cursor_show(int16_t visible) {
   const BiosCursor c = bios_video_get_cursor(0);
-  const uint8_t start = visible ? uint8_t(c.start_line & ~CURSOR_HIDDEN)
-                                : uint8_t(c.start_line | CURSOR_HIDDEN);
+  const uint8_t start =
+      visible ? uint8_t(c.start_line & ~CURSOR_HIDDEN) : uint8_t(c.start_line | CURSOR_HIDDEN);
   bios_video_set_cursor_shape(start, c.end_line);
 }
 

@@ -13,8 +13,8 @@ struct CursorState {
 };
 
 struct WindowState {
-  Window* window;         // the active window when saved, or null
-  uint16_t cursor;        // its cursor, row × 256 + column
+  Window* window;   // the active window when saved, or null
+  uint16_t cursor;  // its cursor, row × 256 + column
   uint16_t column;
   uint16_t row;
   uint8_t screen_column;  // the hardware cursor on page 0

@@ -35,9 +35,9 @@ inline constexpr const char* PULL_DOWN_FRAME = "╦╦╚╝═║"_cp437;  // h
 inline constexpr const char* BLANK_FRAME = "      ";
 
 struct Window {
-  uint8_t state;           // WINDOW_DEFINED or WINDOW_OPEN
+  uint8_t state;  // WINDOW_DEFINED or WINDOW_OPEN
   uint8_t open_style;
-  char* title;             // own copy; meaningful while title_position is not 0
+  char* title;  // own copy; meaningful while title_position is not 0
   uint8_t title_position;
   int8_t top, left, bottom, right;  // frame lines, inclusive
   char frame_chars[7];

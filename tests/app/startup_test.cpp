@@ -1,9 +1,10 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/startup.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
 #include "install/config_file.h"

@@ -27,8 +27,9 @@ class CommandFrame : public DiskCommand {
  protected:
   CommandFrame() {
     std::vector<HelpPage> pages;
-    for (int16_t location : {HELP_DRIVE_VALIDATION, HELP_READ_ERROR, HELP_COPY_ERROR, HELP_COPY_ERROR_CODES,
-                              HELP_CLUSTER_MAP, HELP_DRIVE_STATUS, HELP_CANT_DO_DIRECTORY})
+    for (int16_t location :
+         {HELP_DRIVE_VALIDATION, HELP_READ_ERROR, HELP_COPY_ERROR, HELP_COPY_ERROR_CODES,
+          HELP_CLUSTER_MAP, HELP_DRIVE_STATUS, HELP_CANT_DO_DIRECTORY})
       pages.push_back({location, "Help for location " + std::to_string(location) + "."});
     write_pages(scratch, "VNTLHelp", pages);
     load_help_index();
@@ -73,7 +74,11 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
        {},
        {key::ENTER},
        {HELP_DRIVE_STATUS}},
-      {"Can't Do a Directory!", [] { report_no_directory(); }, {}, {key::ENTER}, {HELP_CANT_DO_DIRECTORY}},
+      {"Can't Do a Directory!",
+       [] { report_no_directory(); },
+       {},
+       {key::ENTER},
+       {HELP_CANT_DO_DIRECTORY}},
       {"directory listing",
        [this] {
          insert(A, sample("360k"));

@@ -185,10 +185,10 @@ TEST_F(Directory, ListsPlainReadOnlyAndArchivedFilesAndSubdirectoriesNumberedInO
 
   ASSERT_EQ(script.waits(), 1u);
   expect_rows(script, 0,
-                listing({file_line(1, "PLAIN", "TXT", 10), "  2      σNAME     TXT        10",
-                         "  3      σDIR           <DIR>", file_line(4, "RDONLY", "TXT", 10),
-                         "  5      SUBDIR         <DIR>", file_line(6, "ARCH", "DAT", 10),
-                         "  7      BIG       DAT 117510512", "", CONTINUE}));
+              listing({file_line(1, "PLAIN", "TXT", 10), "  2      σNAME     TXT        10",
+                       "  3      σDIR           <DIR>", file_line(4, "RDONLY", "TXT", 10),
+                       "  5      SUBDIR         <DIR>", file_line(6, "ARCH", "DAT", 10),
+                       "  7      BIG       DAT 117510512", "", CONTINUE}));
   EXPECT_STREQ(abbreviated_directory.file_names[0], "PLAIN.TXT");
   EXPECT_STREQ(abbreviated_directory.file_names[1], "\xE5NAME.TXT");
   EXPECT_STREQ(abbreviated_directory.file_names[2],
@@ -214,11 +214,9 @@ TEST_F(Directory, NamesHoldingControlCodesShowTheirGlyphsInTheirColumns) {
 
   ASSERT_EQ(script.waits(), 1u);
   expect_rows(script, 0,
-                listing({"  1      NEW◙INE   TXT        10",
-                         "  2      BA◘K      TXT        20",
-                         "  3      TAB•ED    D○T        30",
-                         "  4      NUL       TXT        40",
-                         "  5      SUB◙           <DIR>", "", CONTINUE}));
+              listing({"  1      NEW◙INE   TXT        10", "  2      BA◘K      TXT        20",
+                       "  3      TAB•ED    D○T        30", "  4      NUL       TXT        40",
+                       "  5      SUB◙           <DIR>", "", CONTINUE}));
   const char* names[] = {"NEW\nINE.TXT", "BA\bK.TXT", "TAB\aED.D\tT", "NUL.TXT"};
   for (int i = 0; i < 4; ++i) EXPECT_STREQ(abbreviated_directory.file_names[i], names[i]);
 }
@@ -236,10 +234,9 @@ TEST_F(Directory, SizesShowAllFourBytesAndTheRowsStayInPlace) {
 
   ASSERT_EQ(script.waits(), 1u);
   expect_rows(script, 0,
-                listing({"  1      EIGHT     TXT  16777216",
-                         "  2      NINE      TXT 117510512",
-                         "  3      TEN       TXT 4294967295",
-                         file_line(4, "AFTER", "TXT", 40), "", CONTINUE}));
+              listing({"  1      EIGHT     TXT  16777216", "  2      NINE      TXT 117510512",
+                       "  3      TEN       TXT 4294967295", file_line(4, "AFTER", "TXT", 40), "",
+                       CONTINUE}));
 }
 
 TEST(DirectoryEntry, TheLabelIsTheTrimmedNameFollowedByTheTrimmedExtension) {

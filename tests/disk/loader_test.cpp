@@ -78,7 +78,8 @@ TEST_F(Loader, A360KSampleFillsEveryBufferWithOneReadPerTrack) {
     for (int h = 0; h < 2; ++h)
       expected.push_back("R c" + std::to_string(c) + " h" + std::to_string(h) + " s1 n9 = 00");
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {})) << "the window is gone and the screen put back";
+  EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}))
+      << "the window is gone and the screen put back";
 }
 
 TEST_F(Loader, TheWindowCountsTheTracksWithTheLetterRAfterThem) {

@@ -1,9 +1,9 @@
+#include "frontend/cell_style.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "frontend/cell_style.h"
 
 using frontend::cell_style;
 using frontend::CellStyle;
@@ -16,14 +16,14 @@ TEST(CellStyle, NumbersTheCgaColoursInTheTerminalsOrder) {
     int cga;
     short ansi, xterm_256;
   } cases[] = {
-      {"black", 0, 0, 16},          {"blue", 1, 4, 19},
-      {"green", 2, 2, 34},          {"cyan", 3, 6, 37},
-      {"red", 4, 1, 124},           {"magenta", 5, 5, 127},
-      {"brown", 6, 3, 130},         {"light grey", 7, 7, 248},
-      {"dark grey", 8, 8, 240},     {"light blue", 9, 12, 63},
-      {"light green", 10, 10, 83},  {"light cyan", 11, 14, 87},
-      {"light red", 12, 9, 203},    {"light magenta", 13, 13, 207},
-      {"yellow", 14, 11, 227},      {"white", 15, 15, 231},
+      {"black", 0, 0, 16},         {"blue", 1, 4, 19},
+      {"green", 2, 2, 34},         {"cyan", 3, 6, 37},
+      {"red", 4, 1, 124},          {"magenta", 5, 5, 127},
+      {"brown", 6, 3, 130},        {"light grey", 7, 7, 248},
+      {"dark grey", 8, 8, 240},    {"light blue", 9, 12, 63},
+      {"light green", 10, 10, 83}, {"light cyan", 11, 14, 87},
+      {"light red", 12, 9, 203},   {"light magenta", 13, 13, 207},
+      {"yellow", 14, 11, 227},     {"white", 15, 15, 231},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,11 +43,26 @@ CellStyle colour(short foreground, short background) {
   s.background = background;
   return s;
 }
-CellStyle bold(CellStyle s) { s.bold = true; return s; }
-CellStyle blink(CellStyle s) { s.blink = true; return s; }
-CellStyle reverse(CellStyle s) { s.reverse = true; return s; }
-CellStyle underline(CellStyle s) { s.underline = true; return s; }
-CellStyle invisible(CellStyle s) { s.invisible = true; return s; }
+CellStyle bold(CellStyle s) {
+  s.bold = true;
+  return s;
+}
+CellStyle blink(CellStyle s) {
+  s.blink = true;
+  return s;
+}
+CellStyle reverse(CellStyle s) {
+  s.reverse = true;
+  return s;
+}
+CellStyle underline(CellStyle s) {
+  s.underline = true;
+  return s;
+}
+CellStyle invisible(CellStyle s) {
+  s.invisible = true;
+  return s;
+}
 
 }  // namespace
 
@@ -101,7 +116,7 @@ TEST(ShownCells, NamesOnlyTheCellsThatChanged) {
   EXPECT_EQ(shown.update(page.data()).size(), 2000u) << "nothing is shown at first";
   EXPECT_TRUE(shown.update(page.data()).empty());
 
-  page[(3 * 80 + 5) * 2] = 'x';          // a character
+  page[(3 * 80 + 5) * 2] = 'x';         // a character
   page[(24 * 80 + 79) * 2 + 1] = 0x1F;  // an attribute
   EXPECT_EQ(shown.update(page.data()), (std::vector<int>{3 * 80 + 5, 24 * 80 + 79}));
 

@@ -1,11 +1,11 @@
+#include "frontend/config_argument.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "frontend/config_argument.h"
 
 namespace fs = std::filesystem;
 using frontend::config_argument;

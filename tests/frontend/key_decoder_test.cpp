@@ -1,10 +1,10 @@
+#include "frontend/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "frontend/key_decoder.h"
 
 using frontend::Key;
 using frontend::KeyDecoder;

@@ -1,10 +1,11 @@
+#include "frontend/media_prompt.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "frontend/key_decoder.h"
-#include "frontend/media_prompt.h"
 #include "wide_text.h"
 
 using frontend::Key;
@@ -32,8 +33,7 @@ Outcome type(const std::string& bytes, std::vector<std::string> refusals = {}) {
   for (const Key& k : keys) {
     const std::string drive = std::string(1, char('A' + prompt.drive())) + ":";
     switch (prompt.press(k)) {
-      case MediaPrompt::Action::None:
-        continue;
+      case MediaPrompt::Action::None: continue;
       case MediaPrompt::Action::Insert:
         if (!refusals.empty()) {
           prompt.refuse(refusals.front());
@@ -42,12 +42,8 @@ Outcome type(const std::string& bytes, std::vector<std::string> refusals = {}) {
         }
         outcome.done = "insert " + prompt.file_name() + " into " + drive;
         break;
-      case MediaPrompt::Action::Eject:
-        outcome.done = "eject " + drive;
-        break;
-      case MediaPrompt::Action::Close:
-        outcome.done = "close";
-        break;
+      case MediaPrompt::Action::Eject: outcome.done = "eject " + drive; break;
+      case MediaPrompt::Action::Close: outcome.done = "close"; break;
     }
     break;
   }

@@ -1,6 +1,7 @@
+#include "frontend/narrow_glyph.h"
+
 #include <gtest/gtest.h>
 
-#include "frontend/narrow_glyph.h"
 #include "pc/cp437.h"
 
 using frontend::narrow_glyph;
@@ -16,8 +17,8 @@ TEST(NarrowGlyph, ForTerminalsWithoutUtf8) {
                {0xCB, 'w', '+'}, {0xCA, 'v', '+'}, {0xCC, 't', '+'}, {0xB9, 'u', '+'},
                {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xB1, 'a', '#'}, {0xDB, '0', '#'},
                {0xDC, '0', '#'}, {0xDF, '0', '#'}, {0x10, '+', '>'}, {0x11, ',', '<'},
-               {0x18, '-', '^'}, {0x19, '.', 'v'}, {'A', 0, 'A'}, {' ', 0, ' '},
-               {0x00, 0, ' '}, {0x82, 0, '?'}, {0x01, 0, '?'}};
+               {0x18, '-', '^'}, {0x19, '.', 'v'}, {'A', 0, 'A'},    {' ', 0, ' '},
+               {0x00, 0, ' '},   {0x82, 0, '?'},   {0x01, 0, '?'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(cp437::to_utf8(std::string(1, char(c.code))));
     const NarrowGlyph glyph = narrow_glyph(c.code);

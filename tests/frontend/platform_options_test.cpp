@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "frontend/platform_options.h"
+
+#include <gtest/gtest.h>
 
 using frontend::parse_platform_options;
 
 TEST(PlatformOptions, TakesThePlatformsOptionsAndLeavesTheRest) {
   std::string error;
-  auto o = parse_platform_options({"-a", "src.img", "my.cnf", "--mono", "-b", "copy-%02d.img",
-                                   "--dos-version", "2.11", "--free-kb", "380", "--fault",
-                                   "a:1:0:read", "-c", ".", "--", "--mono"},
-                                  error);
+  auto o = parse_platform_options(
+      {"-a", "src.img", "my.cnf", "--mono", "-b", "copy-%02d.img", "--dos-version", "2.11",
+       "--free-kb", "380", "--fault", "a:1:0:read", "-c", ".", "--", "--mono"},
+      error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->drive_image[0], "src.img");
   EXPECT_EQ(o->drive_image[1], "copy-%02d.img");
@@ -55,9 +55,11 @@ TEST(PlatformOptions, DriveSpeedIsChosenByName) {
 
 TEST(PlatformOptions, MistakesAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"}, {"-a"},           {"--free-kb", "lots"}, {"--free-kb", "9999"},
-      {"--dos-version", "three"}, {"--dos-version", "3.300"}, {"-c", "/no/such/dir"},
-      {"--drive-speed", "slow"}, {"--drive-speed"}};
+      {"--frobnicate"},           {"-a"},
+      {"--free-kb", "lots"},      {"--free-kb", "9999"},
+      {"--dos-version", "three"}, {"--dos-version", "3.300"},
+      {"-c", "/no/such/dir"},     {"--drive-speed", "slow"},
+      {"--drive-speed"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0]);
     std::string error;

@@ -1,9 +1,10 @@
+#include "frontend/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontend/status_line.h"
 #include "wide_text.h"
 
 using frontend::status_line;
@@ -73,7 +74,11 @@ TEST(StatusLine, FitsTextIntoTheRow) {
     EXPECT_EQ(frontend::keep_end(c.text, c.width), c.end_kept);
   }
   EXPECT_EQ(frontend::widen("ł日"), L"ł日");
-  EXPECT_EQ(frontend::widen("\xff" "a"), std::wstring(L"\u00ff" L"a")) << "not UTF-8: byte by byte";
+  EXPECT_EQ(frontend::widen("\xff"
+                            "a"),
+            std::wstring(L"\u00ff"
+                         L"a"))
+      << "not UTF-8: byte by byte";
 }
 
 TEST(StatusLine, WrapsWordsIntoLines) {

@@ -1,3 +1,5 @@
+#include "help/context_help.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/key_wait.h"
 #include "help_test_support.h"
@@ -76,9 +77,11 @@ TEST(ContextHelp, PagingKeysOnATwoPageContext) {
     std::vector<int> pages;      // shown at each wait; 0 once it has closed
   };
   const Case cases[] = {
-      {"PgUp wraps to the last page, PgDn back to the first", {key::PGUP, key::PGDN, key::ESCAPE},
+      {"PgUp wraps to the last page, PgDn back to the first",
+       {key::PGUP, key::PGDN, key::ESCAPE},
        {1, 2, 1, 0}},
-      {"End shows the last page, Home the first", {key::END, key::HOME, key::END, key::ESCAPE},
+      {"End shows the last page, Home the first",
+       {key::END, key::HOME, key::END, key::ESCAPE},
        {1, 2, 1, 2, 0}},
       {"Escape closes from the first page", {key::ESCAPE}, {1, 0}},
       {"other keys turn the page and close after the last", {'a', key::ENTER}, {1, 2, 0}},
@@ -93,7 +96,8 @@ TEST(ContextHelp, PagingKeysOnATwoPageContext) {
     KeyScript script(f.pc, keys);
     EXPECT_EQ(get_key(), 'z');
     ASSERT_EQ(script.waits(), c.pages.size() + 1);
-    for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(viewer_page(script, i + 1), c.pages[i]) << i;
+    for (size_t i = 0; i < c.pages.size(); ++i)
+      EXPECT_EQ(viewer_page(script, i + 1), c.pages[i]) << i;
   }
 }
 
@@ -110,8 +114,9 @@ TEST(ContextHelp, WithoutLocationsTheNoHelpPageNamesLocation0AndAnyKeyClosesIt) 
   for (int r : {1, 2, 3, 4, 7}) EXPECT_EQ(script.row(1, r), viewer_row("")) << r;
   EXPECT_EQ(script.row(1, 5),
             viewer_row("     Sorry no context sensitive help has been defined for this location."));
-  EXPECT_EQ(script.row(1, 6),
-            viewer_row("     Please make note of what help needs to be provided here and notify us."));
+  EXPECT_EQ(
+      script.row(1, 6),
+      viewer_row("     Please make note of what help needs to be provided here and notify us."));
   EXPECT_EQ(script.row(1, 23), viewer_status(script.free_kb(1), 0, 1, 1));
   expect_rows(script, 2, before);
 }

@@ -1,3 +1,5 @@
+#include "help/help_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "help/help_files.h"
 #include "help_test_support.h"
 #include "screen/window.h"
 
@@ -21,9 +22,7 @@ constexpr uint8_t MAIN_ON_SECONDARY = 0x4E;       // yellow on red
 // A closed page window the size of the viewers' (78 × 23 inside) to read
 // what a reader wrote into its content.
 struct PageWindow {
-  PageWindow() {
-    window_define(window, OPEN_AT_ONCE, 0, 0, 24, 79, 0x07, DOUBLE_FRAME, 0x07);
-  }
+  PageWindow() { window_define(window, OPEN_AT_ONCE, 0, 0, 24, 79, 0x07, DOUBLE_FRAME, 0x07); }
   ~PageWindow() { window_release(window); }
   std::string row(int r) const {
     std::string out;
@@ -136,7 +135,10 @@ TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
   FreshPc pc(drive.options());
   set_default_config();
   write_pages(drive, "VNTLHelp",
-              {{20, "Press \x1E" "F1\x1E for help.\r\nOn \x1F" "red\x1F too.\x1E"},
+              {{20,
+                "Press \x1E"
+                "F1\x1E for help.\r\nOn \x1F"
+                "red\x1F too.\x1E"},
                {21, "Next"},
                {1, ""}});
   load_help_index();
@@ -198,20 +200,28 @@ TEST(HelpText, ErrorTextsNameTheInstalledPath) {
     std::vector<std::string> rows;  // rows 4 to 9
   };
   const Case cases[] = {
-      {"help location without an entry", false, false,
+      {"help location without an entry",
+       false,
+       false,
        {"   No help available for this help location.",
         "   Please ensure VNTLHELP.TXT and VNTLHELP.INX are in default directory.", "",
         "   Installed path: C:\\DOCS", "", ""}},
-      {"help text file missing", false, true,
+      {"help text file missing",
+       false,
+       true,
        {"   Error opening VNTLHELP.TXT!  Both VNTLHELP.TXT AND VNTLHELP.INX must",
         "   be available in the installed path before help can be accessed!", "",
         "   Installed path: C:\\DOCS", "", ""}},
-      {"manual location without an entry", true, false,
+      {"manual location without an entry",
+       true,
+       false,
        {"   Error opening VNTLMAN.TXT for this manual location!",
         "   VNTLMAN.TXT and VNTLMAN.INX must be in local directory!", "",
         "   Installed path: C:\\DOCS", "",
         "   Some versions of VNTL may not include the manual due to space limitations!"}},
-      {"manual text file missing", true, true,
+      {"manual text file missing",
+       true,
+       true,
        {"   Error opening VNTLMAN.TXT!  Both VNTLMAN.TXT AND VNTLMAN.INX",
         "   must be available before the on-line manual can be accessed!", "",
         "   Installed path: C:\\DOCS", "",

@@ -1,3 +1,5 @@
+#include "help/manual.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
-#include "help/manual.h"
 #include "help_test_support.h"
 
 namespace {
@@ -42,8 +43,9 @@ struct ManualFixture {
 
 TEST(Manual, ProductsHasNinePagesThatWrapAndEndAnyOtherKeyOnTheLastCloses) {
   ManualFixture f;
-  request({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER, MANUAL_FAULT_INJECTION,
-           MANUAL_HELP_COMPILER, MANUAL_INSTALLER, MANUAL_SAMPLE_DISKETTES, MANUAL_ORDERING});
+  request({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER,
+           MANUAL_FAULT_INJECTION, MANUAL_HELP_COMPILER, MANUAL_INSTALLER, MANUAL_SAMPLE_DISKETTES,
+           MANUAL_ORDERING});
   std::vector<uint16_t> keys(9, key::PGDN);
   keys.push_back(key::END);
   keys.push_back('x');
@@ -69,8 +71,10 @@ TEST(Manual, PagingOfTwoPageAndOnePageChapters) {
     std::vector<int> pages;  // shown at each wait
   };
   const Case cases[] = {
-      {"BenchMrks: Enter turns the page, a second Enter closes", {200, 201},
-       {key::ENTER, key::ENTER}, {1, 2}},
+      {"BenchMrks: Enter turns the page, a second Enter closes",
+       {200, 201},
+       {key::ENTER, key::ENTER},
+       {1, 2}},
       {"a one-page chapter stays on its page for the paging keys",
        {100},
        {key::PGUP, key::PGDN, key::HOME, key::END, key::ESCAPE},

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "menus/standard_window.h"
 #include "help/help_files.h"
 #include "help/help_test_support.h"
+#include "menus/standard_window.h"
 #include "support/expected_screen.h"
 #include "support/file_size_limit.h"
 
@@ -178,9 +178,9 @@ TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {
   EXPECT_TRUE(same(live_config, pending_config));
   EXPECT_EQ(help_index.entries[0].location, 77);
   EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
-  EXPECT_EQ(folder_state(f.drive.options().c_root),
-            (std::vector<std::string>{sixty + ": folder",
-                                      "VNTL.CNF: file " + bytes_of(pending_config)}))
+  EXPECT_EQ(
+      folder_state(f.drive.options().c_root),
+      (std::vector<std::string>{sixty + ": folder", "VNTL.CNF: file " + bytes_of(pending_config)}))
       << "no temporary file left behind";
   // The next start-up reads what was saved.
   set_default_config();

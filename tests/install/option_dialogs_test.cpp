@@ -98,7 +98,8 @@ TEST(OptionDialogs, FiveBoxesShowTheirTextsCentredInTheirColoursWithTheirOwnHelp
   } cases[] = {
       {"report_no_copy", report_no_copy, no_copy_box, 0x4E, 0x43, HELP_CANT_COPY, 1},
       {"show_format_info", show_format_info, format_info_box, 0x1E, 0x13, HELP_FORMATTING_INFO, 0},
-      {"ask_force_format", ask_force_format, force_format_box('N'), 0x1E, 0x13, HELP_FORCED_FORMAT, 0},
+      {"ask_force_format", ask_force_format, force_format_box('N'), 0x1E, 0x13, HELP_FORCED_FORMAT,
+       0},
       {"ask_sound", ask_sound, sound_box('Y'), 0x1E, 0x13, HELP_SOUNDS, 0},
       {"ask_help_path", ask_help_path, path_box(repeat("▬", 60)), 0x1E, 0x13, HELP_HELP_PATH, 0},
   };

@@ -64,17 +64,18 @@ const PullDown PULL_DOWNS[] = {
 // of `open_entry` (−1 for none) and the help window showing `help`.
 std::vector<std::string> menu_screen(int open_entry, const std::string& help) {
   std::vector<std::string> rows(25, BLANK_ROW);
-  rows[0] = overlay(BLANK_ROW, 13,
-                    "╔" + repeat("═", 17) + "► Vantrel v1.1 ◄" + repeat("═", 18) + "╗");
-  rows[1] = overlay(BLANK_ROW, 13,
-                    "║" + pad("    Manual   Copy     Utility  Install  Quit", 51) + "║");
+  rows[0] =
+      overlay(BLANK_ROW, 13, "╔" + repeat("═", 17) + "► Vantrel v1.1 ◄" + repeat("═", 18) + "╗");
+  rows[1] =
+      overlay(BLANK_ROW, 13, "║" + pad("    Manual   Copy     Utility  Install  Quit", 51) + "║");
   rows[2] = overlay(BLANK_ROW, 13, "╚" + repeat("═", 51) + "╝");
   if (open_entry >= 0) {
     const PullDown& p = PULL_DOWNS[open_entry];
     const int left = 16 + 9 * open_entry;
     rows[2] = overlay(rows[2], left, "╦" + repeat("═", p.width + 2) + "╦");
     size_t row = 3;
-    for (const std::string& item : p.items) rows[row++] = overlay(BLANK_ROW, left, "║ " + item + " ║");
+    for (const std::string& item : p.items)
+      rows[row++] = overlay(BLANK_ROW, left, "║ " + item + " ║");
     rows[row] = overlay(BLANK_ROW, left, "╚" + repeat("═", p.width + 2) + "╝");
   }
   rows[22] = "╔" + repeat("═", 23) + "► Help for selected menu item ◄" + repeat("═", 24) + "╗";
@@ -88,8 +89,8 @@ std::vector<std::string> menu_screen(int open_entry, const std::string& help) {
 void expect_menu(const KeyScript& script, size_t wait, int entry, int item) {
   SCOPED_TRACE("wait " + std::to_string(wait));
   expect_rows(script, wait,
-                menu_screen(item < 0 ? -1 : entry,
-                            item < 0 ? BAR_HELP[entry] : PULL_DOWNS[entry].help[size_t(item)]));
+              menu_screen(item < 0 ? -1 : entry,
+                          item < 0 ? BAR_HELP[entry] : PULL_DOWNS[entry].help[size_t(item)]));
   for (int e = 0; e < 5; ++e) {
     EXPECT_EQ(script.attribute(wait, 1, ENTRY_COLUMN[e]), e == entry ? HIGHLIGHT : TEXT) << e;
     EXPECT_EQ(script.attribute(wait, 1, ENTRY_COLUMN[e] + 8), TEXT) << e;
@@ -165,10 +166,26 @@ TEST(Menu, KeysInTheCopyPullDown) {
       {"a digit chooses its item at once", COMMAND_LOAD_A, {'1'}, COMMAND_LOAD_A, 0},
       {"letters count in either case", COMMAND_LOAD_A, {'a'}, COMMAND_COPY_A, 0},
       {"a letter that begins no item beeps", COMMAND_LOAD_A, {'M', 'm', 'd'}, COMMAND_DIRECTORY, 2},
-      {"Up wraps to the last item, Down back to the first", COMMAND_LOAD_A, {key::UP, key::DOWN, key::DOWN, key::ENTER}, COMMAND_LOAD_B, 0},
-      {"Space moves down", COMMAND_FORMAT_OPTION, {key::SPACE, key::SPACE, key::ENTER}, COMMAND_LOAD_A, 0},
-      {"Escape goes back to the bar and Enter opens it again", COMMAND_COPY_B, {key::ESCAPE, key::ENTER, key::ENTER}, COMMAND_LOAD_A, 0},
-      {"PgUp, Tab and F2 beep", COMMAND_COPY_A, {key::PGUP, key::TAB, key::F2, key::ENTER}, COMMAND_COPY_A, 3},
+      {"Up wraps to the last item, Down back to the first",
+       COMMAND_LOAD_A,
+       {key::UP, key::DOWN, key::DOWN, key::ENTER},
+       COMMAND_LOAD_B,
+       0},
+      {"Space moves down",
+       COMMAND_FORMAT_OPTION,
+       {key::SPACE, key::SPACE, key::ENTER},
+       COMMAND_LOAD_A,
+       0},
+      {"Escape goes back to the bar and Enter opens it again",
+       COMMAND_COPY_B,
+       {key::ESCAPE, key::ENTER, key::ENTER},
+       COMMAND_LOAD_A,
+       0},
+      {"PgUp, Tab and F2 beep",
+       COMMAND_COPY_A,
+       {key::PGUP, key::TAB, key::F2, key::ENTER},
+       COMMAND_COPY_A,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +252,8 @@ TEST(Menu, F1ShowsTheTwoMenuHelpPagesAndTheMenuWaitsAgain) {
   FreshPc pc(drive.options());
   set_default_config();
   menu_build();
-  write_pages(drive, "VNTLHelp", {{HELP_MENU, "Choosing a command"}, {HELP_MENU_COMMANDS, "Keys of the menu"}});
+  write_pages(drive, "VNTLHelp",
+              {{HELP_MENU, "Choosing a command"}, {HELP_MENU_COMMANDS, "Keys of the menu"}});
   load_help_index();
   help_context_set({1});
   KeyScript script(pc, {key::F1, 'x', 'y', key::ENTER, key::ENTER});
@@ -244,7 +262,8 @@ TEST(Menu, F1ShowsTheTwoMenuHelpPagesAndTheMenuWaitsAgain) {
   EXPECT_EQ(script.row(1, 1), viewer_row("Choosing a command"));
   EXPECT_EQ(script.row(1, VIEWER_STATUS_ROW), viewer_status(script.free_kb(1), HELP_MENU, 1, 2));
   EXPECT_EQ(script.row(2, 1), viewer_row("Keys of the menu"));
-  EXPECT_EQ(script.row(2, VIEWER_STATUS_ROW), viewer_status(script.free_kb(2), HELP_MENU_COMMANDS, 2, 2));
+  EXPECT_EQ(script.row(2, VIEWER_STATUS_ROW),
+            viewer_status(script.free_kb(2), HELP_MENU_COMMANDS, 2, 2));
   expect_menu(script, 3, 0, -1);
   EXPECT_EQ(help_context.location_count, 1);
   EXPECT_EQ(help_context.help_location[0], 1);

@@ -1,3 +1,5 @@
+#include "menus/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,18 +10,20 @@
 #include "help/context_help.h"
 #include "help/help_test_support.h"
 #include "menus/line_editor.h"
-#include "menus/message_box.h"
 
 namespace {
-
 
 // A descriptor over lines the test owns.
 struct Box {
   Box(std::string box_title, std::vector<std::string> box_lines)
-      : title(std::move(box_title)), lines(std::move(box_lines)), count(std::to_string(lines.size())) {
+      : title(std::move(box_title)),
+        lines(std::move(box_lines)),
+        count(std::to_string(lines.size())) {
     for (const std::string& line : lines) pointers.push_back(line.c_str());
   }
-  DialogDescriptor descriptor() const { return {title.c_str(), "", count.c_str(), pointers.data()}; }
+  DialogDescriptor descriptor() const {
+    return {title.c_str(), "", count.c_str(), pointers.data()};
+  }
   std::string title;
   std::vector<std::string> lines;
   std::string count;
@@ -60,17 +64,18 @@ TEST(MessageBox, SizesAndCentresTheBoxByItsLines) {
   };
   const Case cases[] = {
       {"yes/no, one line of 33", ANSWER_YES_NO,
-       Box("Drive Validation Error", {"Diskette in drive A: is not ready"}), 0, 'Y', 11, 16, 13, 61},
-      {"any key, one line of 52", ANSWER_ANY_KEY, Box("Read Error", {pad("Read error", 52)}), 0, 'k',
-       10, 11, 14, 66},
+       Box("Drive Validation Error", {"Diskette in drive A: is not ready"}), 0, 'Y', 11, 16, 13,
+       61},
+      {"any key, one line of 52", ANSWER_ANY_KEY, Box("Read Error", {pad("Read error", 52)}), 0,
+       'k', 10, 11, 14, 66},
       {"text input, five lines and a field of 60", ANSWER_TEXT,
        Box("Install Help/Manual Path", PATH_LINES), 60, key::ENTER, 9, 0, 15, 78},
-      {"23 lines: from row 0, cut at row 24", ANSWER_YES_NO, Box("Long", numbered_lines(23)), 0, 'N',
-       0, 29, 24, 48},
+      {"23 lines: from row 0, cut at row 24", ANSWER_YES_NO, Box("Long", numbered_lines(23)), 0,
+       'N', 0, 29, 24, 48},
       {"a line of 77: the whole width", ANSWER_ANY_KEY, Box("Wide", {std::string(77, 'w')}), 0, 'k',
        10, 0, 14, 79},
-      {"any key, short lines: at least 35 wide", ANSWER_ANY_KEY, Box("Short", {"Hi"}), 0, 'k', 10, 21,
-       14, 56},
+      {"any key, short lines: at least 35 wide", ANSWER_ANY_KEY, Box("Short", {"Hi"}), 0, 'k', 10,
+       21, 14, 56},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,10 +115,11 @@ TEST(MessageBox, AnyKeyBoxShowsItsLinesAndReturnsTheKey) {
                         nullptr, 0),
             key::F3);
   const int left = 11, right = 66;  // a line of 52: an interior of 54
-  expect_rows(script, 0,
-              screen_with(10, window_rows(10, left, 14, right, left + 20, "► Read Error ◄",
-                                          {" " + box.lines[0], "", " Press any key to continue ... "})),
-              10, 14);
+  expect_rows(
+      script, 0,
+      screen_with(10, window_rows(10, left, 14, right, left + 20, "► Read Error ◄",
+                                  {" " + box.lines[0], "", " Press any key to continue ... "})),
+      10, 14);
   // Error colours: the secondary background.
   EXPECT_EQ(script.attribute(0, 11, left + 2), 0x4E);
   EXPECT_EQ(script.attribute(0, 10, left), 0x43);
@@ -189,8 +195,8 @@ TEST(MessageBox, TextBoxEditsAfterThePromptAndKeepsTheOldTextOnEscape) {
               c.result);
     EXPECT_EQ(std::string(path), c.path);
     EXPECT_EQ(script.row(0, 14), "║ Path? C:\\OLD" + repeat("▬", 54) + pad("", 10) + "║ ");
-    EXPECT_EQ(script.row(0, 9), "╔" + repeat("═", 24) + "► Install Help/Manual Path ◄" +
-                                    repeat("═", 25) + "╗ ");
+    EXPECT_EQ(script.row(0, 9),
+              "╔" + repeat("═", 24) + "► Install Help/Manual Path ◄" + repeat("═", 25) + "╗ ");
     EXPECT_EQ(whole_screen(f.pc.screen), before);
   }
 }

@@ -78,10 +78,9 @@ void write_imd(const std::string& path, const pc::DiskGeometry& g,
       ASSERT_EQ(dsk_pformat(imd.get(), &geometry, c, h, fields.data(), pc::FORMAT_FILL),
                 DSK_ERR_OK);
       for (const DSK_FORMAT& f : fields) {
-        const uint8_t* data = f.fmt_sector <= g.sectors
-                                  ? bytes.data() + g.track_offset(c, h) +
-                                        (f.fmt_sector - 1) * SECTOR
-                                  : filler.data();
+        const uint8_t* data = f.fmt_sector <= g.sectors ? bytes.data() + g.track_offset(c, h) +
+                                                              (f.fmt_sector - 1) * SECTOR
+                                                        : filler.data();
         ASSERT_EQ(dsk_pwrite(imd.get(), &geometry, data, c, h, f.fmt_sector), DSK_ERR_OK);
       }
     }
@@ -263,11 +262,11 @@ TEST(LibdskStatus, EachErrorGivesTheStatusAPcDriveGivesForIt) {
     dsk_err_t error;
     uint8_t status;
   } cases[] = {
-      {DSK_ERR_OK, 0x00},       {DSK_ERR_RDONLY, 0x03},   {DSK_ERR_NOADDR, 0x02},
-      {DSK_ERR_NODATA, 0x04},   {DSK_ERR_DATAERR, 0x10},  {DSK_ERR_MISMATCH, 0x10},
-      {DSK_ERR_SEEKFAIL, 0x40}, {DSK_ERR_ECHECK, 0x40},   {DSK_ERR_NOTRDY, 0x80},
-      {DSK_ERR_TIMEOUT, 0x80},  {DSK_ERR_CHANGED, 0x06},  {DSK_ERR_CTRLR, 0x20},
-      {DSK_ERR_SYSERR, 0x20},   {DSK_ERR_NOTIMPL, 0x20},  {DSK_ERR_UNKNOWN, 0x20},
+      {DSK_ERR_OK, 0x00},       {DSK_ERR_RDONLY, 0x03},  {DSK_ERR_NOADDR, 0x02},
+      {DSK_ERR_NODATA, 0x04},   {DSK_ERR_DATAERR, 0x10}, {DSK_ERR_MISMATCH, 0x10},
+      {DSK_ERR_SEEKFAIL, 0x40}, {DSK_ERR_ECHECK, 0x40},  {DSK_ERR_NOTRDY, 0x80},
+      {DSK_ERR_TIMEOUT, 0x80},  {DSK_ERR_CHANGED, 0x06}, {DSK_ERR_CTRLR, 0x20},
+      {DSK_ERR_SYSERR, 0x20},   {DSK_ERR_NOTIMPL, 0x20}, {DSK_ERR_UNKNOWN, 0x20},
   };
   for (const auto& c : cases)
     EXPECT_EQ(pc::bios_status_of_libdsk(c.error), c.status) << "libdsk error " << c.error;

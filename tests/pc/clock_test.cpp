@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pc/clock.h"
+
+#include <gtest/gtest.h>
 
 using pc::Clock;
 

@@ -1,9 +1,9 @@
+#include "pc/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "pc/cp437.h"
 
 TEST(Cp437, EveryCodeHasItsOwnGlyphAndMapsBack) {
   std::set<char32_t> seen;
@@ -47,8 +47,14 @@ TEST(Cp437, DecodesUtf8AndStopsAtTheFirstMalformedSequence) {
       {"one to four bytes", "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80", U"A\u00E9\u2554\U0001F600",
        true},
       {"cut short", "A\xE2\x95", U"A", false},
-      {"a continuation byte first", "\x80" "A", U"", false},
-      {"a lead byte without its continuation", "\xC3" "A", U"", false},
+      {"a continuation byte first",
+       "\x80"
+       "A",
+       U"", false},
+      {"a lead byte without its continuation",
+       "\xC3"
+       "A",
+       U"", false},
       {"overlong", "A\xC0\xAF", U"A", false},
       {"a surrogate", "\xED\xA0\x80", U"", false},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"", false},

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pc/disk_fault.h"
+
+#include <gtest/gtest.h>
 
 using pc::DiskFault;
 using pc::DiskOperation;
@@ -39,13 +39,20 @@ TEST(DiskFault, MistakesAreRefusedWithAReason) {
     const char* text;
     const char* reason;  // a word the reason must contain
   } cases[] = {
-      {"a:1:read", "DRIVE:CYLINDER"},     {"c:1:0:read", "drive"},
-      {"a:80:0:read", "cylinder"},        {"a:x:0:read", "cylinder"},
-      {"a:1:2:read", "head"},             {"a:1:0:0:read", "sector"},
-      {"a:1:0:erase", "operation"},       {"a:1:0:5", "operation"},
-      {"a:1:0:read:00", "status"},        {"a:1:0:read:1g", "status"},
-      {"a:1:0:read:10:0", "count"},       {"a:1:0:read:10:-2", "count"},
-      {"a:1:0:2:read:10:1:9", "DRIVE:CYLINDER"}, {"a:1:0:read:10:1:9", "too many"},
+      {"a:1:read", "DRIVE:CYLINDER"},
+      {"c:1:0:read", "drive"},
+      {"a:80:0:read", "cylinder"},
+      {"a:x:0:read", "cylinder"},
+      {"a:1:2:read", "head"},
+      {"a:1:0:0:read", "sector"},
+      {"a:1:0:erase", "operation"},
+      {"a:1:0:5", "operation"},
+      {"a:1:0:read:00", "status"},
+      {"a:1:0:read:1g", "status"},
+      {"a:1:0:read:10:0", "count"},
+      {"a:1:0:read:10:-2", "count"},
+      {"a:1:0:2:read:10:1:9", "DRIVE:CYLINDER"},
+      {"a:1:0:read:10:1:9", "too many"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

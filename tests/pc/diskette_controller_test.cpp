@@ -1,3 +1,5 @@
+#include "pc/diskette_controller.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <filesystem>
 
 #include "pc/disk_image.h"
-#include "pc/diskette_controller.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -52,8 +53,8 @@ class Diskettes : public ::testing::Test {
                  int field_cylinder = -1, uint8_t size_code = 2) {
     std::vector<uint8_t> fields;
     for (uint8_t s = 1; s <= sectors; ++s)
-      fields.insert(fields.end(), {uint8_t(field_cylinder < 0 ? cylinder : field_cylinder), head,
-                                   s, size_code});
+      fields.insert(fields.end(),
+                    {uint8_t(field_cylinder < 0 ? cylinder : field_cylinder), head, s, size_code});
     return disks.format(drive, head, cylinder, sectors, fields.data());
   }
   std::vector<uint8_t> read(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t sector,
@@ -63,8 +64,8 @@ class Diskettes : public ::testing::Test {
     return data;
   }
   // What the copier does: every track of `geometry` (from `from_cylinder`
-  // on) formatted with nine sectors (when `format_first`), written from `image` and verified, head 0
-  // before head 1. The status of the first call that failed, or 0.
+  // on) formatted with nine sectors (when `format_first`), written from `image` and verified, head
+  // 0 before head 1. The status of the first call that failed, or 0.
   uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image, const pc::DiskGeometry& geometry,
                bool format_first = true, uint8_t from_cylinder = 0) {
     for (uint8_t c = from_cylinder; c < geometry.cylinders; ++c)
@@ -133,8 +134,8 @@ TEST_F(Diskettes, ImagesOfEveryKnownSizeHoldTheirSectorsWhereARawImageKeepsThem)
   struct Case {
     size_t bytes;
     uint8_t cylinders, heads, sectors;
-  } cases[] = {{SIZE_160K, 40, 1, 8},  {184320, 40, 1, 9},  {SIZE_320K, 40, 2, 8},
-               {SIZE_360K, 40, 2, 9},  {737280, 80, 2, 9},  {1228800, 80, 2, 15},
+  } cases[] = {{SIZE_160K, 40, 1, 8}, {184320, 40, 1, 9}, {SIZE_320K, 40, 2, 8},
+               {SIZE_360K, 40, 2, 9}, {737280, 80, 2, 9}, {1228800, 80, 2, 15},
                {1474560, 80, 2, 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -300,9 +301,21 @@ TEST_F(Diskettes, FaultsFailTheCallsTheyNameForAsLongAsTheyLast) {
       {"a read twice", {B, 3, 1, 0, DiskOperation::Read, 0x10, 2}, 2, 3, 1, 1, 9, {0x10, 0x10, 0}},
       {"another drive", {A, 3, 1, 0, DiskOperation::Any, 0x10, 2}, 2, 3, 1, 1, 9, {0, 0}},
       {"another track", {B, 3, 0, 0, DiskOperation::Any, 0x10, 2}, 2, 3, 1, 1, 9, {0, 0}},
-      {"a sector not asked for", {B, 3, 1, 5, DiskOperation::Write, 0x10, -1}, 3, 3, 1, 1, 4,
+      {"a sector not asked for",
+       {B, 3, 1, 5, DiskOperation::Write, 0x10, -1},
+       3,
+       3,
+       1,
+       1,
+       4,
        {0, 0}},
-      {"a sector asked for", {B, 3, 1, 5, DiskOperation::Write, 0x03, -1}, 3, 3, 1, 1, 9,
+      {"a sector asked for",
+       {B, 3, 1, 5, DiskOperation::Write, 0x03, -1},
+       3,
+       3,
+       1,
+       1,
+       9,
        {3, 3, 3}},
       {"verify only", {B, 3, 1, 0, DiskOperation::Verify, 0x80, 1}, 4, 3, 1, 1, 9, {0x80, 0}},
       {"not a write", {B, 3, 1, 0, DiskOperation::Verify, 0x80, 1}, 3, 3, 1, 1, 9, {0, 0}},
@@ -537,9 +550,8 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
     EXPECT_EQ(disks.describe(B), "copy-06.img (auto #6, blank)");
     std::swap(hopper, disks);
   }
-  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img",
-                                                        "copy-03.img", "copy-04.img",
-                                                        "copy-05.img"}))
+  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img", "copy-03.img",
+                                                       "copy-04.img", "copy-05.img"}))
       << "the unused claim is gone";
   EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), patterned_image(SIZE_360K));
   EXPECT_TRUE(read_file(dir.file("copies/copy-04.img")).empty());
@@ -565,8 +577,8 @@ TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
       std::swap(two, disks);
     }
   }
-  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img",
-                                                        "copy-03.img", "copy-04.img"}));
+  EXPECT_EQ(files("copies"),
+            (std::vector<std::string>{"copy-01.img", "copy-02.img", "copy-03.img", "copy-04.img"}));
   EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), first);
   EXPECT_EQ(read_file(dir.file("copies/copy-02.img")), second);
   EXPECT_EQ(read_file(dir.file("copies/copy-03.img")), first);

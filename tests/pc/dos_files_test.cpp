@@ -1,12 +1,12 @@
+#include "pc/dos_files.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "pc/dos_files.h"
 
 namespace fs = std::filesystem;
 

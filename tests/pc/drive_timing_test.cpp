@@ -1,3 +1,5 @@
+#include "pc/drive_timing.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "pc/clock.h"
 #include "pc/diskette_controller.h"
-#include "pc/drive_timing.h"
 #include "support/temp_dir.h"
 
 using pc::DriveSpeed;
@@ -30,9 +31,12 @@ TEST(DriveTiming, SeeksStepEachCylinderAndSettleOnce) {
     int from, to;
     uint64_t us;
   } cases[] = {
-      {DriveSpeed::Real, 0, 0, 0},           {DriveSpeed::Real, 0, 1, 6'000 + 15'000},
-      {DriveSpeed::Real, 5, 3, 12'000 + 15'000}, {DriveSpeed::Real, 39, 0, 234'000 + 15'000},
-      {DriveSpeed::Fast, 0, 1, 279 + 697},   {DriveSpeed::Fast, 39, 0, 39 * 279 + 697},
+      {DriveSpeed::Real, 0, 0, 0},
+      {DriveSpeed::Real, 0, 1, 6'000 + 15'000},
+      {DriveSpeed::Real, 5, 3, 12'000 + 15'000},
+      {DriveSpeed::Real, 39, 0, 234'000 + 15'000},
+      {DriveSpeed::Fast, 0, 1, 279 + 697},
+      {DriveSpeed::Fast, 39, 0, 39 * 279 + 697},
       {DriveSpeed::Instant, 39, 0, 0},
   };
   for (const Case& c : cases) {
@@ -57,8 +61,8 @@ TEST(DriveTiming, TransfersWaitForTheirFirstSectorThenTakeASlotEach) {
        2 * REVOLUTION - 2'901},
       {"after a one-cylinder step: sector 1 has gone by", DriveSpeed::Real, 21'000, 1, 9,
        2 * REVOLUTION - 21'000},
-      {"the phase follows the clock over whole turns", DriveSpeed::Real, 5 * REVOLUTION + 100, 1,
-       9, REVOLUTION - 100},
+      {"the phase follows the clock over whole turns", DriveSpeed::Real, 5 * REVOLUTION + 100, 1, 9,
+       REVOLUTION - 100},
       {"sectors 2 to 5 right after sector 1", DriveSpeed::Real, SLOT, 2, 4, 4 * SLOT + 1},
       {"one sector, half a turn away", DriveSpeed::Real, REVOLUTION / 2 + 2'900, 1, 1,
        REVOLUTION / 2 - 2'900 + SLOT},
@@ -105,8 +109,8 @@ TEST(DriveTiming, DrivesChargeSeeksAndRotationOnTheClock) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    const uint8_t fields[9 * 4] = {0, 0, 1, 2, 0, 0, 2, 2, 0, 0, 3, 2, 0, 0, 4, 2, 0, 0, 5, 2,
-                                   0, 0, 6, 2, 0, 0, 7, 2, 0, 0, 8, 2, 0, 0, 9, 2};
+    const uint8_t fields[9 * 4] = {0, 0, 1, 2, 0, 0, 2, 2, 0, 0, 3, 2, 0, 0, 4, 2, 0, 0,
+                                   5, 2, 0, 0, 6, 2, 0, 0, 7, 2, 0, 0, 8, 2, 0, 0, 9, 2};
     switch (s.call) {
       case Call::Read: disks.read(s.drive, 0, s.cylinder, 1, 9, buffer.data()); break;
       case Call::Verify: disks.verify(s.drive, 1, s.cylinder, 1, 9); break;

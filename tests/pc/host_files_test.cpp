@@ -44,7 +44,7 @@ TEST(RegularFiles, AreTheOnlyOnesOpenedForReading) {
   struct Case {
     const char* name;
     bool opened;
-  } cases[] = {{"plain", true}, {"link", true},    {"folder", false},
+  } cases[] = {{"plain", true}, {"link", true},   {"folder", false},
                {"fifo", false}, {"zeros", false}, {"missing", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pc/keyboard_buffer.h"
+
+#include <gtest/gtest.h>
 
 using pc::KeyboardBuffer;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pc/memory.h"
+
+#include <gtest/gtest.h>
 
 using pc::DosArena;
 

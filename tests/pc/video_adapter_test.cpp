@@ -1,8 +1,9 @@
+#include "pc/video_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include "pc/clock.h"
 #include "pc/memory.h"
-#include "pc/video_adapter.h"
 
 using pc::VideoAdapter;
 

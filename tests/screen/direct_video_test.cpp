@@ -1,7 +1,8 @@
+#include "screen/direct_video.h"
+
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
-#include "screen/direct_video.h"
 #include "support/fresh_pc.h"
 
 namespace {
@@ -24,8 +25,8 @@ TEST_F(VideoTest, GotoPutsTheNextCharacterAtThatRowAndColumn) {
     video_goto(c.row, c.column, video);
     video_putc('@', video);
     EXPECT_EQ(pc.screen.character(c.row, c.column), '@');
-    EXPECT_EQ(pc.screen.screen_text().find('@'),
-              size_t(c.row) * 81 + size_t(c.column)) << "nowhere else";
+    EXPECT_EQ(pc.screen.screen_text().find('@'), size_t(c.row) * 81 + size_t(c.column))
+        << "nowhere else";
     video_goto(c.row, c.column, video);
     video_putc(' ', video);
   }

@@ -146,9 +146,8 @@ TEST(WindowOpening, UnrollingGrowsTheSidesDownwardsThenDrawsTheBottomLine) {
     return column;
   });
   window_open(w);
-  EXPECT_EQ(trace.steps,
-            (std::vector<std::string>{"......", "╔.....", "╔.╚...", "╔║╚...", "╔║║...", "╔║║║..",
-                                      "╔║║║║.", "╔║║║║║", "╔║║║║╚"}));
+  EXPECT_EQ(trace.steps, (std::vector<std::string>{"......", "╔.....", "╔.╚...", "╔║╚...", "╔║║...",
+                                                   "╔║║║..", "╔║║║║.", "╔║║║║║", "╔║║║║╚"}));
   EXPECT_EQ(screen_rows(pc.screen, 2, 7, 10, 11),
             "╔═════════╗\n"
             "║         ║\n"

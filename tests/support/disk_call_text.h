@@ -11,11 +11,10 @@
 inline std::string disk_call_text(const pc::DiskCall& call) {
   char text[40];
   switch (call.function) {
-    case pc::DISK_FUNCTION_RESET:
-      return "reset";
+    case pc::DISK_FUNCTION_RESET: return "reset";
     case pc::DISK_FUNCTION_FORMAT:
-      std::snprintf(text, sizeof text, "F c%d h%d n%d = %02X", call.cylinder, call.head,
-                    call.count, call.status);
+      std::snprintf(text, sizeof text, "F c%d h%d n%d = %02X", call.cylinder, call.head, call.count,
+                    call.status);
       return text;
     default: {
       const char letter = call.function == pc::DISK_FUNCTION_READ    ? 'R'

@@ -111,7 +111,8 @@ struct ExpectedWindow {
 inline void draw(Rows& rows, const ExpectedWindow& w) {
   const int length = int(cells(w.title).size());
   const int title_column = w.title_centred ? (w.left + w.right) / 2 - length / 2 : w.left + 2;
-  rows.at(size_t(w.top)) = top_frame(w.left, w.right, title_column, w.title, rows.at(size_t(w.top)));
+  rows.at(size_t(w.top)) =
+      top_frame(w.left, w.right, title_column, w.title, rows.at(size_t(w.top)));
   for (int r = w.top + 1; r < w.bottom; ++r) {
     const size_t i = size_t(r - w.top - 1);
     rows.at(size_t(r)) =

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "help/help_locations.h"
@@ -51,9 +51,12 @@ TEST(HelpCompiler, RefusesWhatTheViewerCannotShowWithFileAndLine) {
       {"23 lines", repeat("line\n", 23), "0020-menu.txt:23: the page has 23 lines"},
       {"a '#'", "one\nsee page #2\n", "0020-menu.txt:2: '#' ends a page"},
       {"a tab", "\tindented\n", "0020-menu.txt:1: a tab"},
-      {"a character code page 437 lacks", "5 €\n", "0020-menu.txt:1: the character U+20AC is not in code page 437"},
-      {"a glyph whose code toggles the colour", "up ▲\n", "0020-menu.txt:1: the character U+25B2 has a code"},
-      {"a span left open", "{open\n\nstill open\n", "0020-menu.txt:1: '{' is not closed on this page"},
+      {"a character code page 437 lacks", "5 €\n",
+       "0020-menu.txt:1: the character U+20AC is not in code page 437"},
+      {"a glyph whose code toggles the colour", "up ▲\n",
+       "0020-menu.txt:1: the character U+25B2 has a code"},
+      {"a span left open", "{open\n\nstill open\n",
+       "0020-menu.txt:1: '{' is not closed on this page"},
       {"a closing mark alone", "text>>\n", "0020-menu.txt:1: a closing mark without its '<<'"},
       {"broken UTF-8", "bad \xC3(\n", "0020-menu.txt:1: the line is not valid UTF-8"},
   };
@@ -75,9 +78,12 @@ TEST(HelpCompiler, TakesTheLocationFromTheFileName) {
 }
 
 TEST(HelpCompiler, TurnsMarkupIntoTogglesAndUtf8IntoCodePage437) {
-  const HelpPage page = compiled("1100-colors.txt", "{Colours} <<Ctrl+D>> [x] a<b>c\n╔═╗ ► ░▒▓█ é\n");
+  const HelpPage page =
+      compiled("1100-colors.txt", "{Colours} <<Ctrl+D>> [x] a<b>c\n╔═╗ ► ░▒▓█ é\n");
   EXPECT_EQ(page.text,
-            "\x1E" "Colours\x1E \x1F" "Ctrl+D\x1F [x] a<b>c\r\n"
+            "\x1E"
+            "Colours\x1E \x1F"
+            "Ctrl+D\x1F [x] a<b>c\r\n"
             "\xC9\xCD\xBB \x10 \xB0\xB1\xB2\xDB \x82");
 }
 
@@ -85,7 +91,8 @@ TEST(HelpCompiler, AFullWidthLineGetsNoLineEndOfItsOwn) {
   // Writing the 78th column already moves the viewer's cursor to the next
   // row; a line feed after it would leave an empty row.
   const std::string full = repeat("=", 76);
-  const HelpPage page = compiled("0005-manual.txt", "{" + full + "ab}\nnext\n" + repeat("-", 77) + "\nlast\n");
+  const HelpPage page =
+      compiled("0005-manual.txt", "{" + full + "ab}\nnext\n" + repeat("-", 77) + "\nlast\n");
   EXPECT_EQ(page.text, "\x1E" + full + "ab\x1E" + "next\r\n" + repeat("-", 77) + "\r\nlast");
 }
 
@@ -97,12 +104,14 @@ TEST(HelpCompiler, AcceptsAFullPageAndDropsTrailingBlanksAndEmptyLines) {
 
 TEST(HelpCompiler, RefusesADuplicateLocationAndMoreThanTwentyFivePages) {
   std::vector<std::string> errors;
-  EXPECT_FALSE(build_help_files({{20, "a/0020-menu.txt", "x"}, {20, "a/20-again.txt", "y"}}, errors));
+  EXPECT_FALSE(
+      build_help_files({{20, "a/0020-menu.txt", "x"}, {20, "a/20-again.txt", "y"}}, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "a/20-again.txt:1: location 20 is also the location of a/0020-menu.txt");
 
   std::vector<HelpPage> pages;
-  for (int location = 1; location <= 26; ++location) pages.push_back({location, std::to_string(location), "x"});
+  for (int location = 1; location <= 26; ++location)
+    pages.push_back({location, std::to_string(location), "x"});
   errors.clear();
   EXPECT_FALSE(build_help_files(pages, errors));
   ASSERT_EQ(errors.size(), 1u);
@@ -111,8 +120,8 @@ TEST(HelpCompiler, RefusesADuplicateLocationAndMoreThanTwentyFivePages) {
 
 TEST(HelpCompiler, IndexRecordsPointAtEachPageWhichEndsWithAHash) {
   std::vector<std::string> errors;
-  const auto files = build_help_files(
-      {{300, "c", "Copy error"}, {20, "a", "Menu"}, {1400, "b", "Last"}}, errors);
+  const auto files =
+      build_help_files({{300, "c", "Copy error"}, {20, "a", "Menu"}, {1400, "b", "Last"}}, errors);
   ASSERT_TRUE(files);
   ASSERT_EQ(files->index.size(), 150u);
   const struct {
@@ -131,7 +140,8 @@ TEST(HelpCompiler, IndexRecordsPointAtEachPageWhichEndsWithAHash) {
 TEST(HelpCompiler, RefusesAPairThatLacksALocationTheProgramShows) {
   std::vector<HelpPage> pages;
   for (const int16_t location : MANUAL_LOCATIONS)
-    if (location != MANUAL_HISTORY && location != MANUAL_ORDERING) pages.push_back({location, "page.txt", "Page"});
+    if (location != MANUAL_HISTORY && location != MANUAL_ORDERING)
+      pages.push_back({location, "page.txt", "Page"});
   std::vector<std::string> errors;
   EXPECT_FALSE(helpc::has_every_location(pages, MANUAL_LOCATIONS, "VNTLMan.INX", errors));
   EXPECT_EQ(errors, (std::vector<std::string>{"VNTLMan.INX: no page for location 300",
@@ -144,16 +154,20 @@ TEST(HelpCompiler, RefusesAPairThatLacksALocationTheProgramShows) {
 }
 
 TEST(HelpCompiler, TheBuildFailsOnARefusedPageAndLeavesNoOutput) {
-  const auto folder = std::filesystem::temp_directory_path() / ("helpc-" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("helpc-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string index = (folder / "VNTLHelp.INX").string(), text = (folder / "VNTLHelp.TXT").string();
+  const std::string index = (folder / "VNTLHelp.INX").string(),
+                    text = (folder / "VNTLHelp.TXT").string();
   std::ofstream(folder / "0001-title.txt") << "Title\n";
   std::ofstream(folder / "0005-manual.txt") << "Cost: 5 # 6\n";
   std::ofstream(index) << "stale";
-  const ToolRun run = run_tool(std::string(HELP_COMPILER) + " " + index + " " + text + " " +
-                               (folder / "0001-title.txt").string() + " " + (folder / "0005-manual.txt").string());
+  const ToolRun run =
+      run_tool(std::string(HELP_COMPILER) + " " + index + " " + text + " " +
+               (folder / "0001-title.txt").string() + " " + (folder / "0005-manual.txt").string());
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find((folder / "0005-manual.txt").string() + ":1: '#'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find((folder / "0005-manual.txt").string() + ":1: '#'"), std::string::npos)
+      << run.output;
   EXPECT_FALSE(std::filesystem::exists(index));
   EXPECT_FALSE(std::filesystem::exists(text));
   std::filesystem::remove_all(folder);

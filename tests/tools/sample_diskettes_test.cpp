@@ -22,9 +22,11 @@ struct Sample {
 const Sample SAMPLE_DISKETTES[] = {
     {"sample-160k", 160, 0xFE, "::/CHECKLST.TXT\n::/LETTERS/\n::/README\n::/LETTERS/MEMO.TXT\n"},
     {"sample-180k", 180, 0xFC, "::/INVOICE.TXT\n::/PRICES.DAT\n::/README\n"},
-    {"sample-320k", 320, 0xFF, "::/GUIDE.TXT\n::/SOURCE/\n::/README\n::/SOURCE/HELLO.BAS\n::/SOURCE/SORT.BAS\n"},
+    {"sample-320k", 320, 0xFF,
+     "::/GUIDE.TXT\n::/SOURCE/\n::/README\n::/SOURCE/HELLO.BAS\n::/SOURCE/SORT.BAS\n"},
     {"sample-360k", 360, 0xFD,
-     "::/REPORT.TXT\n::/SUBDIR/\n::/DATA.OLD/\n::/README\n::/SUBDIR/LETTER.TXT\n::/SUBDIR/NOTES.TXT\n"
+     "::/REPORT.TXT\n::/SUBDIR/\n::/DATA.OLD/\n::/README\n::/SUBDIR/LETTER.TXT\n::/SUBDIR/"
+     "NOTES.TXT\n"
      "::/SUBDIR/EMPTY.TXT\n::/DATA.OLD/BUDGET.DAT\n::/DATA.OLD/OLDREPT.TXT\n"},
 };
 
@@ -67,7 +69,8 @@ TEST(SampleDiskettes, The360KRootHoldsAHiddenFileAndTheLabel) {
   const std::string image = image_path(SAMPLE_DISKETTES[3]);
   EXPECT_EQ(run_tool("mdir -a -b -i " + image + " ::").output,
             "::/REPORT.TXT\n::/HIDDEN.DAT\n::/SUBDIR/\n::/DATA.OLD/\n::/README\n");
-  EXPECT_NE(run_tool("mdir -i " + image + " ::").output.find("Volume in drive : is SAMPLE 360K"), std::string::npos);
+  EXPECT_NE(run_tool("mdir -i " + image + " ::").output.find("Volume in drive : is SAMPLE 360K"),
+            std::string::npos);
   EXPECT_EQ(run_tool("mtype -i " + image + " ::SUBDIR/LETTER.TXT").output,
             tools::read_file(SOURCES + "files/letter.txt").value_or("missing"));
   EXPECT_EQ(run_tool("mtype -i " + image + " ::REPORT.TXT").output,
@@ -82,7 +85,8 @@ TEST(SampleDiskMaker, RefusesWhatDoesNotFitOrIsNoDosName) {
   } cases[] = {
       {"format 1200K\n", "m.disk:1: format 160K, 180K, 320K or 360K"},
       {"label X\n", "m.disk:1: the first line must give the format"},
-      {"format 160K\ndir report.txt\n", "m.disk:2: \"report.txt\" is not a DOS 8.3 name in capitals"},
+      {"format 160K\ndir report.txt\n",
+       "m.disk:2: \"report.txt\" is not a DOS 8.3 name in capitals"},
       {"format 160K\ndir TOOLONGNAME\n", "m.disk:2: \"TOOLONGNAME\" is not a DOS 8.3 name"},
       {"format 160K\ndir A\ndir A\n", "m.disk:3: the directory already holds A"},
       {"format 160K\ndir NOPE/INSIDE\n", "m.disk:2: no directory NOPE to hold it"},

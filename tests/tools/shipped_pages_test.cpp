@@ -68,7 +68,8 @@ void expect_pages(const KeyScript& script, size_t first_wait, const std::vector<
     const std::vector<std::string> rows = expected_rows(sources.at(locations[page]));
     for (int row = 0; row < PAGE_ROWS; ++row)
       EXPECT_EQ(script.row(first_wait + page, row + 1), rows[size_t(row)]) << "row " << row + 1;
-    EXPECT_NE(script.row(first_wait + page, VIEWER_STATUS_ROW).find("Location " + std::to_string(locations[page])),
+    EXPECT_NE(script.row(first_wait + page, VIEWER_STATUS_ROW)
+                  .find("Location " + std::to_string(locations[page])),
               std::string::npos);
   }
 }
