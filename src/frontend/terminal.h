@@ -56,7 +56,6 @@ class TerminalFrontend : public pc::Frontend {
   // Why this terminal cannot show the program (standard input or output is
   // no terminal, TERM is unset, unknown, or names one that cannot move its
   // cursor), or empty when it can. main() asks before anything is drawn.
-  std::string unusable_reason() const;
 
   // Draw what changed now (also used by the output benchmark).
   void flush();

@@ -1,10 +1,13 @@
 #include "frontend/terminal_session.h"
 
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #define NCURSES_NOMACROS
@@ -89,6 +92,34 @@ std::string capability(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (!s || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
+}
+
+std::string unusable_reason(int in_fd, int out_fd) {
+  if (!isatty(in_fd) || !isatty(out_fd)) return "the screen needs a terminal: run vantrel in one";
+  const char* name = std::getenv("TERM");
+  if (!name || !*name) return "TERM is not set: set it to your terminal's type (such as xterm)";
+  int found = 0;
+  if (setupterm(name, out_fd, &found) != OK)
+    return std::string("the terminal type '") + name + "' is unknown here (see TERM)";
+  const bool can_address = !capability("cup").empty() && !capability("clear").empty();
+  del_curterm(cur_term);
+  if (!can_address)
+    return std::string("the terminal type '") + name +
+           "' cannot place text on the screen (see TERM)";
+  return {};
+}
+
+namespace {
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+}  // namespace
+
+bool use_screen_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (locale_is_utf8()) return true;
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return false;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && locale_is_utf8()) return true;
+  std::setlocale(LC_CTYPE, "");
+  return false;
 }
 
 }  // namespace frontend::terminal_session

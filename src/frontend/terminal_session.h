@@ -27,4 +27,15 @@ bool take_resize();
 // A terminfo string of the current terminal, empty where it has none.
 std::string capability(const char* name);
 
+// Why the program cannot show its screen on the terminal `out_fd` with
+// keys from `in_fd` (no terminal, TERM unset or unknown, no cursor
+// addressing); empty when it can.
+std::string unusable_reason(int in_fd, int out_fd);
+
+// Sets the locale for the characters on screen: the user's, or C.UTF-8
+// where the user's is plain ASCII (no LANG, LC_ALL or LC_CTYPE: a fresh
+// container, a root login) and the system has it. Whether the result
+// encodes UTF-8.
+bool use_screen_locale();
+
 }  // namespace frontend::terminal_session

@@ -79,10 +79,10 @@ wait_for "1 Load A:"
 before=$(screen_text)
 tmux -L "$SOCKET" resize-window -x 70 -y 20
 wait_for "Please enlarge this window"
-send 1
-sleep 0.5
-send b
-sleep 0.5
+send 1 b
+# Nothing on the screen shows that a dropped key was read: this pause is
+# the program's chance to read (and drop) them before the window grows.
+sleep 1
 tmux -L "$SOCKET" resize-window -x 80 -y 26
 wait_gone "Please enlarge this window"
 wait_for "1 Load A:"
