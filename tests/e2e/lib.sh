@@ -64,9 +64,6 @@ shows() { screen_text | grep -qF -- "$1"; }
 lacks() { ! shows "$1"; }
 # The hardware cursor as "column row visible", e.g. "75 23 1".
 cursor_is() { [ "$(tmux -L "$SOCKET" display -p '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "$1" ]; }
-# A pull-down hangs from the menu bar: its frame joins the bar's at row 3.
-pull_down_open() { screen_text | sed -n 3p | grep -qF "╦"; }
-pull_down_closed() { ! pull_down_open; }
 
 # wait_for "text" [seconds]
 wait_for() { wait_until "'$1'" "${2:-10}" shows "$1"; }
@@ -94,14 +91,17 @@ past_title() {
 # Enter chooses Exit-DOS, and a key leaves the closing title screen. A
 # command hides its pull-down while it runs: wait for it to be back first.
 quit_program() {
-  if lacks "Exit-DOS"; then
-    if pull_down_open; then
-      send Escape
-      wait_until "the pull-down to close" 10 pull_down_closed
-    fi
+  # Each Escape takes the menu one step towards the Quit pull-down (a
+  # pull-down closes, then the bar opens Quit); a command still ending may
+  # take one of them, so each step waits for the screen to settle first.
+  local steps=0 settled
+  until shows "Exit-DOS"; do
+    [ $steps -lt 4 ] || fail "the Quit menu never opened"
     send Escape
-  fi
-  wait_for "Exit-DOS"
+    steps=$((steps + 1))
+    settled=$((SECONDS + 2))
+    until shows "Exit-DOS" || [ $SECONDS -ge $settled ]; do sleep 0.1; done
+  done
   send Enter
   wait_gone "Exit-DOS"
   wait_for_title
