@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
 
 namespace frontend {
@@ -12,6 +13,11 @@ constexpr const wchar_t* F12_HINT = L"F12 diskettes ";
 constexpr const wchar_t* F12_REFUSED = L"F12: drive busy ";
 constexpr const wchar_t* A_LABEL = L" A: ";
 constexpr const wchar_t* B_LABEL = L"   B: ";
+
+// The characters left for the two descriptions, a space kept before the hint.
+size_t description_room(const std::wstring& hint, size_t width) {
+  return width - hint.size() - std::wcslen(A_LABEL) - std::wcslen(B_LABEL) - 1;
+}
 
 }  // namespace
 
@@ -60,15 +66,20 @@ std::wstring status_hint(pc::DriveSpeed speed, bool f12_refused) {
 
 std::wstring status_line(const std::string& a, const std::string& b, const std::wstring& hint,
                          size_t width) {
-  const std::wstring a_label = A_LABEL, b_label = B_LABEL;
   const std::wstring a_text = widen(a), b_text = widen(b);
-  const size_t room = width - hint.size() - a_label.size() - b_label.size() - 1;
+  const size_t room = description_room(hint, width);
   const size_t a_width =
       std::min(a_text.size(), std::max(room / 2, room - std::min(room, b_text.size())));
   std::wstring line =
-      a_label + keep_end(a_text, a_width) + b_label + keep_end(b_text, room - a_width);
+      A_LABEL + keep_end(a_text, a_width) + B_LABEL + keep_end(b_text, room - a_width);
   line.resize(width - hint.size(), L' ');
   return line + hint;
+}
+
+std::wstring status_line(const DriveDescriptions& drives, const std::wstring& hint, size_t width) {
+  if (widen(drives.named_a).size() + widen(drives.named_b).size() <= description_room(hint, width))
+    return status_line(drives.named_a, drives.named_b, hint, width);
+  return status_line(drives.plain_a, drives.plain_b, hint, width);
 }
 
 }  // namespace frontend

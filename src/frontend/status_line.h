@@ -33,4 +33,13 @@ std::wstring status_hint(pc::DriveSpeed speed, bool f12_refused);
 std::wstring status_line(const std::string& a, const std::string& b, const std::wstring& hint,
                          size_t width);
 
+// What drives A: and B: hold, described with every medium's format named
+// (`named`) and with raw images, the rule, unnamed (`plain`).
+struct DriveDescriptions {
+  std::string named_a, named_b, plain_a, plain_b;
+};
+// The status line naming every format where both descriptions then fit
+// whole, else leaving raw images unnamed.
+std::wstring status_line(const DriveDescriptions& drives, const std::wstring& hint, size_t width);
+
 }  // namespace frontend

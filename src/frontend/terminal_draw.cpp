@@ -68,10 +68,11 @@ void TerminalFrontend::set_cursor_shape(bool block) {
 }
 
 void TerminalFrontend::draw_status_line() {
-  const std::wstring status =
-      status_line(machine_->diskettes.describe(0), machine_->diskettes.describe(1),
-                  status_hint(machine_->options().drive_speed, f12_refused_),
-                  size_t(std::min(COLS, SCREEN_COLUMNS)));
+  const pc::DisketteSystem& disks = machine_->diskettes;
+  const std::wstring status = status_line(
+      {disks.describe(0, true), disks.describe(1, true), disks.describe(0), disks.describe(1)},
+      status_hint(machine_->options().drive_speed, f12_refused_),
+      size_t(std::min(COLS, SCREEN_COLUMNS)));
   if (status == shown_status_) return;
   shown_status_ = status;
   draw_inverse_row(STATUS_ROW, status);

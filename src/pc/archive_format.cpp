@@ -23,12 +23,12 @@ constexpr struct {
 } TYPE_NAMES[] = {
     {"imd", "IMD"}, {"tele", "TD0"}, {"copyqm", "CQM"}, {"dsk", "DSK"}, {"edsk", "EDSK"}};
 // The types a copy is written in: libdsk writes them whole.
-constexpr const char* WRITABLE_TYPES[] = {"imd", "dsk", "edsk"};
+constexpr const char* WRITABLE_TYPES[] = {"imd", "tele", "copyqm", "dsk", "edsk"};
 // A new file's type by the ending of its name.
 constexpr struct {
   const char* extension;
   const char* type;
-} TYPES_BY_EXTENSION[] = {{".imd", "imd"}, {".dsk", "dsk"}};
+} TYPES_BY_EXTENSION[] = {{".imd", "imd"}, {".td0", "tele"}, {".cqm", "copyqm"}, {".dsk", "dsk"}};
 
 std::optional<uint8_t> size_code_of(size_t bytes) {
   for (uint8_t code = 0; code <= LARGEST_SIZE_CODE; ++code)

@@ -120,6 +120,8 @@ void DisketteSystem::eject(uint8_t drive) { drives_[drive].eject(); }
 
 void DisketteSystem::add_fault(const DiskFault& fault) { drives_[fault.drive].add_fault(fault); }
 
-std::string DisketteSystem::describe(uint8_t drive) const { return drives_[drive].describe(); }
+std::string DisketteSystem::describe(uint8_t drive, bool name_raw) const {
+  return drives_[drive].describe(name_raw);
+}
 
 }  // namespace pc

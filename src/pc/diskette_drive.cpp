@@ -135,12 +135,12 @@ void DisketteDrive::eject() {
   source_ = changed_ = false;
 }
 
-std::string DisketteDrive::describe() const {
+std::string DisketteDrive::describe(bool name_raw) const {
   if (!image_) return "empty";
   std::string notes;
   auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
-  // Raw images are the rule; the line has no room to say so for each.
-  if (image_->readable() && image_->format_name() != RAW_FORMAT_NAME) note(image_->format_name());
+  if (image_->readable() && (name_raw || image_->format_name() != RAW_FORMAT_NAME))
+    note(image_->format_name());
   if (autoloader_) note("auto #" + std::to_string(number_));
   if (!image_->readable()) {
     note("not a diskette image");

@@ -62,9 +62,9 @@ class DisketteDrive {
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
   // What the drive holds, in a few words: "copy-03.img (auto #3, blank)",
-  // "master.imd (IMD, source, write-protected)"; a raw image's format goes
-  // unnamed.
-  std::string describe() const;
+  // "master.imd (IMD, source, write-protected)"; a raw image's format, the
+  // rule, is named only when `name_raw`: "master.img (raw)".
+  std::string describe(bool name_raw) const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
 
   // The operations of int 13h on physical track (cylinder, head); the

@@ -55,7 +55,7 @@ bool archive_type_known(const std::string& type);
 // The type libdsk finds in the open file `fd`, or nothing.
 std::optional<std::string> detect_archive_type(int fd);
 // The archive type a new file at `path` is written in, by its name's
-// ending (".imd", ".dsk"); nothing for a raw image.
+// ending (".imd", ".td0", ".cqm", ".dsk"); nothing for a raw image.
 std::optional<std::string> archive_type_for_name(const std::string& path);
 // Whether libdsk's `type` is a raw dump, which the raw format reads itself.
 bool raw_archive_type(const std::string& type);

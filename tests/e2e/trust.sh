@@ -71,7 +71,7 @@ restart_tmux
 start "$VANTREL -a master.img"
 past_title
 load_a
-wait_for "master.img (source, write-protected)"
+wait_for "master.img (raw, source, write-protected)"
 send a
 wait_for "Error code (F1 for help): 1 " 30
 send Enter

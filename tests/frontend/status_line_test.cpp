@@ -35,6 +35,33 @@ TEST(StatusLine, SharesTheRoomBetweenTheDrivesByNeed) {
   }
 }
 
+TEST(StatusLine, NamesRawImagesOnlyWhereEveryDescriptionThenFitsWhole) {
+  const Utf8Locale locale;
+  struct Case {
+    const char* name;
+    frontend::DriveDescriptions drives;
+    std::string line;
+  } cases[] = {
+      {"room for all",
+       {"s360.img (raw)", "out.imd (IMD, blank)", "s360.img", "out.imd (IMD, blank)"},
+       " A: s360.img (raw)   B: out.imd (IMD, blank)                      F12 diskettes "},
+      {"no room for raw: it goes, the rest stays",
+       {"s360.img (raw, source, write-protected)", "copy-02.img (raw, auto #2)",
+        "s360.img (source, write-protected)", "copy-02.img (auto #2)"},
+       " A: s360.img (source, write-protected)   B: copy-02.img (auto #2) F12 diskettes "},
+      {"exactly the room",
+       {std::string(40, 'a'), std::string(15, 'b'), "a", "b"},
+       " A: " + std::string(40, 'a') + "   B: " + std::string(15, 'b') + " F12 diskettes "},
+      {"one character over",
+       {std::string(41, 'a'), std::string(15, 'b'), "a", "b"},
+       " A: a   B: b                                                      F12 diskettes "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(narrow(status_line(c.drives, L"F12 diskettes ", 80)), c.line);
+  }
+}
+
 TEST(StatusLine, HintNamesTheDriveSpeedAndAnF12ThatWaits) {
   const Utf8Locale locale;
   struct Case {

@@ -61,13 +61,26 @@ std::vector<uint8_t> in_order(const pc::DiskGeometry& g) {
   return numbers;
 }
 
-// Writes the raw image `bytes` of `g` as an ImageDisk file, each track's
-// sectors numbered as `layout` has them; a sector numbered beyond the track
-// holds F6h.
-void write_imd(const std::string& path, const pc::DiskGeometry& g,
-               const std::vector<uint8_t>& bytes, const Layout& layout) {
-  pc::LibdskHandle imd;
-  ASSERT_EQ(imd.open(path, "imd", true), DSK_ERR_OK);
+// The archive types a copy can be written in: libdsk's name, the name
+// the status line gives, and the file name ending that chooses it.
+struct ArchiveType {
+  const char* type;
+  const char* name;
+  const char* extension;
+};
+constexpr ArchiveType ARCHIVE_TYPES[] = {{"imd", "IMD", ".imd"},
+                                         {"tele", "TD0", ".td0"},
+                                         {"copyqm", "CQM", ".cqm"},
+                                         {"dsk", "DSK", ".dsk"}};
+constexpr ArchiveType IMD = ARCHIVE_TYPES[0];
+
+// Writes the raw image `bytes` of `g` as an archive of libdsk's `type`,
+// each track's sectors numbered as `layout` has them; a sector numbered
+// beyond the track holds F6h.
+void write_archive(const char* type, const std::string& path, const pc::DiskGeometry& g,
+                   const std::vector<uint8_t>& bytes, const Layout& layout) {
+  pc::LibdskHandle archive;
+  ASSERT_EQ(archive.open(path, type, true), DSK_ERR_OK);
   DSK_GEOMETRY geometry = pc::libdsk_geometry(g.cylinders, g.heads, g.sectors);
   const std::vector<uint8_t> filler(SECTOR, pc::FORMAT_FILL);
   for (uint8_t c = 0; c < g.cylinders; ++c)
@@ -75,16 +88,16 @@ void write_imd(const std::string& path, const pc::DiskGeometry& g,
       std::vector<DSK_FORMAT> fields;
       for (uint8_t s : layout(c, h)) fields.push_back({c, h, s, SECTOR});
       geometry.dg_sectors = dsk_psect_t(fields.size());
-      ASSERT_EQ(dsk_pformat(imd.get(), &geometry, c, h, fields.data(), pc::FORMAT_FILL),
+      ASSERT_EQ(dsk_pformat(archive.get(), &geometry, c, h, fields.data(), pc::FORMAT_FILL),
                 DSK_ERR_OK);
       for (const DSK_FORMAT& f : fields) {
         const uint8_t* data = f.fmt_sector <= g.sectors ? bytes.data() + g.track_offset(c, h) +
                                                               (f.fmt_sector - 1) * SECTOR
                                                         : filler.data();
-        ASSERT_EQ(dsk_pwrite(imd.get(), &geometry, data, c, h, f.fmt_sector), DSK_ERR_OK);
+        ASSERT_EQ(dsk_pwrite(archive.get(), &geometry, data, c, h, f.fmt_sector), DSK_ERR_OK);
       }
     }
-  ASSERT_EQ(imd.close(), DSK_ERR_OK);
+  ASSERT_EQ(archive.close(), DSK_ERR_OK);
 }
 
 // What libdsk finds in the file at `path`: its type, geometry and the raw
@@ -148,30 +161,32 @@ class Archives : public ::testing::Test {
   pc::DisketteSystem disks;
 };
 
-TEST_F(Archives, AnImdOfEveryFormatLoadsAsItsRawImageAndACopyToImdHoldsItByteForByte) {
-  for (const Format& f : FORMATS) {
-    SCOPED_TRACE(f.name);
-    const std::vector<uint8_t> image = patterned_image(f);
-    const std::string source = dir.file(std::string(f.name) + ".imd");
-    write_imd(source, f.geometry, image, [&](uint8_t, uint8_t) { return in_order(f.geometry); });
-    insert(A, source);
-    EXPECT_EQ(disks.describe(A), std::string(f.name) + ".imd (IMD)");
-    uint8_t status = 0;
-    EXPECT_EQ(read_all(A, f.geometry, status), image);
-    EXPECT_EQ(status, pc::DISK_OK);
+TEST_F(Archives, AnArchiveOfEveryFormatLoadsAsItsRawImageAndACopyToOneHoldsItByteForByte) {
+  for (const ArchiveType& t : ARCHIVE_TYPES)
+    for (const Format& f : FORMATS) {
+      SCOPED_TRACE(std::string(t.name) + " " + f.name);
+      const std::vector<uint8_t> image = patterned_image(f);
+      const std::string source = f.name + std::string(t.extension);
+      write_archive(t.type, dir.file(source), f.geometry, image,
+                    [&](uint8_t, uint8_t) { return in_order(f.geometry); });
+      insert(A, dir.file(source));
+      EXPECT_EQ(disks.describe(A), source + " (" + t.name + ")");
+      uint8_t status = 0;
+      EXPECT_EQ(read_all(A, f.geometry, status), image);
+      EXPECT_EQ(status, pc::DISK_OK);
 
-    const std::string copy_path = dir.file(std::string("copy-") + f.name + ".imd");
-    insert(B, copy_path);
-    EXPECT_EQ(disks.describe(B), "copy-" + std::string(f.name) + ".imd (IMD, blank)");
-    ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
-    const Archive written = read_archive(copy_path);
-    EXPECT_EQ(written.type, "imd");
-    EXPECT_EQ(written.cylinders, f.geometry.cylinders);
-    EXPECT_EQ(written.heads, f.geometry.heads);
-    EXPECT_EQ(written.sectors, f.geometry.sectors);
-    EXPECT_EQ(written.bytes, image);
-    EXPECT_EQ(disks.describe(B), "copy-" + std::string(f.name) + ".imd (IMD)");
-  }
+      const std::string copy_name = "copy-" + source;
+      insert(B, dir.file(copy_name));
+      EXPECT_EQ(disks.describe(B), copy_name + " (" + t.name + ", blank)");
+      ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
+      const Archive written = read_archive(dir.file(copy_name));
+      EXPECT_EQ(written.type, t.type);
+      EXPECT_EQ(written.cylinders, f.geometry.cylinders);
+      EXPECT_EQ(written.heads, f.geometry.heads);
+      EXPECT_EQ(written.sectors, f.geometry.sectors);
+      EXPECT_EQ(written.bytes, image);
+      EXPECT_EQ(disks.describe(B), copy_name + " (" + t.name + ")");
+    }
 }
 
 TEST_F(Archives, SectorsAreFoundByTheirAddressFieldsAsTheArchiveNumbersThem) {
@@ -189,7 +204,7 @@ TEST_F(Archives, SectorsAreFoundByTheirAddressFieldsAsTheArchiveNumbersThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file(std::string(c.name) + ".imd");
-    write_imd(path, f.geometry, image, [&](uint8_t cylinder, uint8_t head) {
+    write_archive(IMD.type, path, f.geometry, image, [&](uint8_t cylinder, uint8_t head) {
       return cylinder == 3 && head == 1 ? c.track_3_1 : in_order(f.geometry);
     });
     insert(A, path);
@@ -232,8 +247,8 @@ TEST_F(Archives, AnArchiveCopyThatStopsHalfWayLeavesNothingBehind) {
 TEST_F(Archives, FaultsStrikeArchivesLikeRawImages) {
   const Format& f = FORMATS[2];
   const std::vector<uint8_t> image = patterned_image(f);
-  write_imd(dir.file("a.imd"), f.geometry, image,
-            [&](uint8_t, uint8_t) { return in_order(f.geometry); });
+  write_archive(IMD.type, dir.file("a.imd"), f.geometry, image,
+                [&](uint8_t, uint8_t) { return in_order(f.geometry); });
   insert(A, dir.file("a.imd"));
   disks.add_fault({A, 2, 0, 0, pc::DiskOperation::Read, pc::DISK_CRC_ERROR, 1});
   std::vector<uint8_t> track(f.geometry.track_bytes());

@@ -142,6 +142,7 @@ TEST_F(Diskettes, ImagesOfEveryKnownSizeHoldTheirSectorsWhereARawImageKeepsThem)
     const std::vector<uint8_t> image = patterned_image(c.bytes);
     insert(A, make_image("disk.img", image));
     EXPECT_EQ(disks.describe(A), "disk.img");
+    EXPECT_EQ(disks.describe(A, true), "disk.img (raw)");
     const uint8_t last = uint8_t(c.cylinders - 1), top = uint8_t(c.heads - 1);
     for (auto [cy, h, s] : {std::tuple{0, 0, 1}, {0, 0, 2}, {last, top, c.sectors}, {1, top, 3}}) {
       const size_t offset = ((size_t(cy) * c.heads + h) * c.sectors + s - 1) * SECTOR;
@@ -595,6 +596,7 @@ TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) 
   EXPECT_EQ(disks.describe(A), "master.img") << "reading a part makes no source";
   for (uint8_t c = 20; c < 40; ++c) read(A, c, 1, 1, 9);
   EXPECT_EQ(disks.describe(A), "master.img (source, write-protected)");
+  EXPECT_EQ(disks.describe(A, true), "master.img (raw, source, write-protected)");
   EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
   EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, false), pc::DISK_WRITE_PROTECTED);
   EXPECT_EQ(read_file(path), image);
@@ -638,6 +640,7 @@ TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
   read(A, 0, 0, 1);
   EXPECT_EQ(last_status, pc::DISK_NOT_READY);
   EXPECT_EQ(disks.describe(A), "disk.img (not a diskette image)");
+  EXPECT_EQ(disks.describe(A, true), "disk.img (not a diskette image)");
   EXPECT_EQ(format(A, 0, 0), pc::DISK_NOT_READY);
   EXPECT_EQ(read_file(path).size(), 1000u);
 
