@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up refusals, before the screen starts: a diskette image of no known
-# size is refused on standard error, and the program's own stop messages
-# (DOS too old, too little memory) reach standard output as written, in a
-# terminal as well as into a file.
+# size and a diskette drive that cannot be opened are refused on standard
+# error, and the program's own stop messages (DOS too old, too little
+# memory) reach standard output as written, in a terminal as well as into a
+# file.
 source "$(dirname "$0")/lib.sh"
 
 # run_redirected arguments...: runs the program with no terminal, its
@@ -23,6 +24,14 @@ run_redirected -a "$WORKDIR/odd.img"
 [ "$status" = 2 ] || fail "an odd image ended the program with status $status"
 expect_file err "vantrel: drive A: $WORKDIR/odd.img is 1000 bytes long, not the size of a raw \
 image of a 160K, 180K, 320K, 360K, 720K, 1.2M or 1.44M diskette"$'\n'
+expect_file out ""
+
+# So is a diskette drive that cannot be opened, with the host's reason.
+run_redirected -a /dev/nonexistent-fd
+[ "$status" = 2 ] || fail "a missing drive ended the program with status $status"
+[ "$(wc -l <"$WORKDIR/err")" = 1 ] &&
+  grep -q "^vantrel: drive A: /dev/nonexistent-fd cannot be opened as a diskette drive: ." "$WORKDIR/err" ||
+  fail "a missing drive is refused with: $(cat "$WORKDIR/err")"
 expect_file out ""
 
 run_redirected --dos-version 2.11
