@@ -3,7 +3,8 @@
 # judges: an IMD, TD0 or CQM image that dsktrans makes of a sample diskette
 # loads, lists and maps as the raw sample does, and copies to a raw image
 # equal to it; copies written as IMD, one by one or from an autoloader,
-# read back through dsktrans as the sample and pass dskid as IMD files.
+# read back through dsktrans as the sample and pass dskid as IMD files; a
+# fault fails the load of an archive as it fails that of a raw image.
 source "$(dirname "$0")/lib.sh"
 require_programs dsktrans dskid
 
@@ -114,6 +115,17 @@ for extension in imd td0 cqm; do
   pass "s360k.$extension" "from-$extension.img" "$extension"
   same_screens "$extension" raw-360k
 done
+quit_program
+
+# A fault strikes an archive as it strikes a raw image: the load fails.
+restart_tmux
+start "$VANTREL --drive-speed instant -a s360k.imd --fault a:7:1:read"
+past_title
+send c 1
+wait_for "Error reading diskette.  Source diskette not loaded!" 30
+send Enter
+wait_gone "Read Error"
+wait_for "1 Load A:"
 quit_program
 
 for n in 1 2; do expect_imd "copies/c-0$n.imd" 360k; done
