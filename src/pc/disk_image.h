@@ -72,10 +72,10 @@ class DiskImage : public DiskMedium {
   // ("imd", ...; "raw" for a raw image), or empty: then a file of another
   // kind than ".img" and ".ima" is an archive of the type libdsk finds in
   // it, and a new file one of the type its name ends in (".imd", ".td0",
-  // ".cqm", ".dsk"; else raw). Write-protected when `read_only`, when the file cannot be
-  // written, when the folder cannot take a new file, when the path is a
-  // symbolic link (a copy would replace the link), or when the format is
-  // one that is only read. Null and the reason when the path is not a
+  // ".cqm", ".dsk"; else raw). Write-protected when `read_only`, when the
+  // file cannot be written, when the folder cannot take a new file, when
+  // the path is a symbolic link (a copy would replace the link), or when
+  // the format is one that is only read. Null and the reason when the path is not a
   // diskette image.
   static std::unique_ptr<DiskImage> open(const std::string& path, const std::string& type,
                                          bool read_only, std::string& error);
