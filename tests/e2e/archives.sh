@@ -121,11 +121,7 @@ quit_program
 restart_tmux
 start "$VANTREL --drive-speed instant -a s360k.imd --fault a:7:1:read"
 past_title
-send c 1
-wait_for "Error reading diskette.  Source diskette not loaded!" 30
-send Enter
-wait_gone "Read Error"
-wait_for "1 Load A:"
+load_a_fails
 quit_program
 
 for n in 1 2; do expect_imd "copies/c-0$n.imd" 360k; done

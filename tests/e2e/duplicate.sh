@@ -51,11 +51,7 @@ cmp -s protected.img "$SAMPLES/sample-160k.img" || fail "the write-protected ima
 restart_tmux
 start "$VANTREL -a $SAMPLES/sample-360k.img:ro --fault a:7:1:read"
 past_title
-send c 1
-wait_for "Error reading diskette.  Source diskette not loaded!" 30
-send Enter
-wait_gone "Read Error"
-wait_for "1 Load A:"
+load_a_fails
 screen_text | grep -q "Abbreviated Directory" && fail "the panel stayed after a failed load"
 
 # An empty drive: the question comes back as long as the answer is Y.

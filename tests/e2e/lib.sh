@@ -109,6 +109,16 @@ quit_program() {
   expect_exit 0
 }
 
+# From the menu bar, "Load A:" fails with "Read Error"; the box is closed
+# and the Copy pull-down is back.
+load_a_fails() {
+  send c 1
+  wait_for "Error reading diskette.  Source diskette not loaded!" 30
+  send Enter
+  wait_gone "Read Error"
+  wait_for "1 Load A:"
+}
+
 # The pid of the program under the pane's shell.
 program_pid() {
   local shell
