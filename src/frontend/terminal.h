@@ -30,6 +30,7 @@
 
 #include "frontend/cell_style.h"
 #include "frontend/media_prompt.h"
+#include "frontend/status_line.h"
 #include "frontend/terminal_input.h"
 #include "pc/frontend.h"
 
@@ -99,7 +100,7 @@ class TerminalFrontend : public pc::Frontend {
   int shown_cursor_ = -2;        // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
   std::string console_held_;  // standard output written while the screen is up
-  bool f12_refused_ = false;  // F12 came while a drive worked; the program has not waited since
+  F12Note f12_note_ = F12Note::None;  // what became of the last F12, while it matters
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
   std::map<std::pair<short, short>, short> pairs_;

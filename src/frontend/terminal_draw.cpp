@@ -71,8 +71,7 @@ void TerminalFrontend::draw_status_line() {
   const pc::DisketteSystem& disks = machine_->diskettes;
   const std::wstring status = status_line(
       {disks.describe(0, true), disks.describe(1, true), disks.describe(0), disks.describe(1)},
-      status_hint(machine_->options().drive_speed, f12_refused_),
-      size_t(std::min(COLS, SCREEN_COLUMNS)));
+      {machine_->options().drive_speed, f12_note_}, size_t(std::min(COLS, SCREEN_COLUMNS)));
   if (status == shown_status_) return;
   shown_status_ = status;
   draw_inverse_row(STATUS_ROW, status);
@@ -80,10 +79,11 @@ void TerminalFrontend::draw_status_line() {
 
 // A line of the status row's kind: inverse video, blank to the screen's width.
 void TerminalFrontend::draw_inverse_row(int row, std::wstring line) {
-  line.resize(size_t(std::min(COLS, SCREEN_COLUMNS)), L' ');
   if (!utf8_)
     for (wchar_t& c : line)
       if (c > L'~') c = c == L'\u2026' ? L'~' : L'?';
+  const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS)), used = columns(line);
+  if (used < width) line.append(width - used, L' ');
   attrset(A_REVERSE);
   mvaddnwstr(row, 0, line.c_str(), int(line.size()));
   attrset(A_NORMAL);

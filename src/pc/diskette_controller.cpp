@@ -120,7 +120,7 @@ void DisketteSystem::eject(uint8_t drive) { drives_[drive].eject(); }
 
 void DisketteSystem::add_fault(const DiskFault& fault) { drives_[fault.drive].add_fault(fault); }
 
-std::string DisketteSystem::describe(uint8_t drive, bool name_raw) const {
+DriveDescription DisketteSystem::describe(uint8_t drive, bool name_raw) const {
   return drives_[drive].describe(name_raw);
 }
 
