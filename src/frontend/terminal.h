@@ -99,7 +99,7 @@ class TerminalFrontend : public pc::Frontend {
   ShownCells shown_;             // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;        // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
-  std::string console_held_;  // standard output written while the screen is up
+  std::string console_held_;          // standard output written while the screen is up
   F12Note f12_note_ = F12Note::None;  // what became of the last F12, while it matters
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
