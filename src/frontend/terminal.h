@@ -7,7 +7,8 @@
 // the status line (on a 25-row terminal, over the last row for as long as it
 // is open) to put another image into A: or B: or to eject one; while a
 // diskette drive works it is refused with a word on the status line, and
-// other keys wait in the keyboard buffer. Output is diffed cell by cell and
+// other keys wait in the keyboard buffer; a prompt cancelled (Esc, or F12
+// again) says so there until the next key. Output is diffed cell by cell and
 // sent at most about 60 times a second while the program draws, and always
 // before it waits for a key or for a drive, so that every track number and
 // activity letter of a load or copy shows. Text the program writes to
