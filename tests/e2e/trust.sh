@@ -90,12 +90,12 @@ start "$VANTREL -a living.img:ro -b 'living/c-%d.img'"
 past_title
 load_a
 send b
-wait_for "c-2.img [auto 2, blank]" 30; wait_for "B Copy B:"
+wait_for "c-2.img [raw, auto 2, blank]" 30; wait_for "B Copy B:"
 echo "added later" > later.txt
 mcopy -i living.img later.txt ::LATER.TXT
 load_a
 send b
-wait_for "c-3.img [auto 3, blank]" 30; wait_for "B Copy B:"
+wait_for "c-3.img [raw, auto 3, blank]" 30; wait_for "B Copy B:"
 quit_program
 cmp -s living/c-1.img "$SAMPLES/sample-360k.img" || fail "the first copy is not the old image"
 cmp -s living/c-2.img living.img || fail "the second copy is not the changed image"
