@@ -1,13 +1,16 @@
-// damaged_archives OUTPUT-FOLDER: writes archive images of a 360K diskette
+// damaged_archives [--cylinders N] OUTPUT-FOLDER: writes archive images of a 360K diskette
 // in the formats libdsk reads (ImageDisk, TeleDisk, CopyQM, CPCEMU DSK and
 // extended DSK, YAZE YDSK), each spoilt in one way that libdsk's parsers
 // are known to stumble over: cut short, tracks of no sectors, a geometry of
 // zeros, more sectors than the track can hold, sector sizes no controller
 // knows, runs that overflow their sector. The tests load every one of them
 // and expect a refusal or a read error, never a program that dies; the
-// fuzz target over archives takes them as seeds.
+// fuzz target over archives takes them, of a few cylinders only, as seeds.
+// Beside them, "good-*" images of the same diskette unspoilt, which load.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +21,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int CYLINDERS = 40, HEADS = 2, SECTORS = 9, SECTOR_BYTES = 512;
+constexpr int HEADS = 2, SECTORS = 9, SECTOR_BYTES = 512;
+int cylinders = 40;  // of every archive; fewer make smaller seeds
 
 void put16(Bytes& out, unsigned value) {
   out.push_back(uint8_t(value));
@@ -33,12 +37,23 @@ void put_text(Bytes& out, const std::string& text) {
 // and a FAT naming a 360K diskette, a pattern elsewhere.
 Bytes sector_data(int c, int h, int s) {
   Bytes data(SECTOR_BYTES, uint8_t(c * 7 + h * 3 + s));
-  if (c == 0 && h == 0 && s == 1) {
-    data[0] = 0xEB;
-    data[2] = 0x90;
-    data[0x0B] = 0x00, data[0x0C] = 0x02, data[0x15] = 0xFD, data[0x18] = SECTORS,
-    data[0x1A] = HEADS;
-    data[0x1FE] = 0x55, data[0x1FF] = 0xAA;
+  if (c == 0 && h == 0 && s == 1) {  // a DOS boot sector of a 360K diskette
+    std::fill(data.begin(), data.end(), 0);
+    const auto at16 = [&data](size_t offset, unsigned value) {
+      data[offset] = uint8_t(value), data[offset + 1] = uint8_t(value >> 8);
+    };
+    data[0] = 0xEB, data[1] = 0x3C, data[2] = 0x90;
+    at16(0x0B, SECTOR_BYTES);
+    data[0x0D] = 2;
+    at16(0x0E, 1);
+    data[0x10] = 2;
+    at16(0x11, 0x70);
+    at16(0x13, 720);
+    data[0x15] = 0xFD;
+    at16(0x16, 2);
+    at16(0x18, SECTORS);
+    at16(0x1A, HEADS);
+    at16(0x1FE, 0xAA55);
   }
   if (c == 0 && h == 0 && s == 2) data[0] = 0xFD, data[1] = data[2] = 0xFF;
   return data;
@@ -48,7 +63,7 @@ Bytes sector_data(int c, int h, int s) {
 Bytes imd(const std::function<int(int c, int h)>& sectors_of, uint8_t size_code = 2) {
   Bytes out;
   put_text(out, "IMD 1.18: 13/12/2026 00:00:00\r\ndamaged\x1A");
-  for (int c = 0; c < CYLINDERS; ++c)
+  for (int c = 0; c < cylinders; ++c)
     for (int h = 0; h < HEADS; ++h) {
       const int n = sectors_of(c, h);
       out.insert(out.end(), {5, uint8_t(c), uint8_t(h), uint8_t(n), size_code});
@@ -98,7 +113,7 @@ void teledisk_sector(Bytes& out, int c, int h, int s, uint8_t method, const Byte
 // data, after `method`; every other track as it should be.
 Bytes teledisk(uint8_t method, const Bytes& payload) {
   Bytes out = teledisk_header();
-  for (int c = 0; c < CYLINDERS; ++c)
+  for (int c = 0; c < cylinders; ++c)
     for (int h = 0; h < HEADS; ++h) {
       teledisk_track(out, c, h, SECTORS);
       for (int s = 1; s <= SECTORS; ++s) {
@@ -125,16 +140,16 @@ Bytes copyqm() {
   at16(0x06, 1);
   out[0x08] = 2;
   at16(0x09, 0x70);
-  at16(0x0B, CYLINDERS * HEADS * SECTORS);
+  at16(0x0B, cylinders * HEADS * SECTORS);
   out[0x0D] = 0xFD;
   at16(0x0E, 2);
   at16(0x10, SECTORS);
   at16(0x12, HEADS);
-  out[0x5A] = out[0x5B] = CYLINDERS;
+  out[0x5A] = out[0x5B] = cylinders;
   uint8_t sum = 0;
   for (size_t i = 0; i < 0x84; ++i) sum = uint8_t(sum + out[i]);
   out[0x84] = uint8_t(-sum);
-  for (int c = 0; c < CYLINDERS; ++c)
+  for (int c = 0; c < cylinders; ++c)
     for (int h = 0; h < HEADS; ++h)
       for (int s = 1; s <= SECTORS; ++s) {
         const Bytes data = sector_data(c, h, s);
@@ -152,13 +167,13 @@ Bytes cpcemu(bool extended, int sectors, uint8_t code, unsigned length) {
   const std::string magic = extended ? "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
                                      : "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
   std::copy(magic.begin(), magic.end(), out.begin());
-  out[0x30] = CYLINDERS;
+  out[0x30] = cylinders;
   out[0x31] = HEADS;
   const unsigned track_bytes = 256 + SECTORS * SECTOR_BYTES;
   out[0x32] = uint8_t(track_bytes), out[0x33] = uint8_t(track_bytes >> 8);
   if (extended)
-    for (int t = 0; t < CYLINDERS * HEADS; ++t) out[size_t(0x34 + t)] = uint8_t(track_bytes >> 8);
-  for (int c = 0; c < CYLINDERS; ++c)
+    for (int t = 0; t < cylinders * HEADS; ++t) out[size_t(0x34 + t)] = uint8_t(track_bytes >> 8);
+  for (int c = 0; c < cylinders; ++c)
     for (int h = 0; h < HEADS; ++h) {
       Bytes track(256, 0);
       const std::string info = "Track-Info\r\n";
@@ -192,7 +207,7 @@ Bytes ydsk_without_geometry() {
 }
 
 Bytes cut(Bytes bytes, size_t length) {
-  bytes.resize(length);
+  bytes.resize(std::min(length, bytes.size()));
   return bytes;
 }
 
@@ -207,8 +222,13 @@ Bytes teledisk_run(uint8_t type, uint8_t count, size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: damaged_archives OUTPUT-FOLDER\n");
+  if (argc == 4 && std::string(argv[1]) == "--cylinders") {
+    cylinders = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 2 || cylinders < 1 || cylinders > 40) {
+    std::fprintf(stderr, "usage: damaged_archives [--cylinders 1-40] OUTPUT-FOLDER\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -225,6 +245,11 @@ int main(int argc, char** argv) {
     const char* name;
     Bytes bytes;
   } archives[] = {
+      {"good-imd.imd", whole_imd},
+      {"good-td0.td0", teledisk(0, sector_data(0, 0, 1))},
+      {"good-cqm.cqm", whole_copyqm},
+      {"good-dsk.dsk", cpcemu(false, SECTORS, 2, 0)},
+      {"good-edsk.dsk", cpcemu(true, SECTORS, 2, SECTOR_BYTES)},
       {"imd-cut-short.imd", cut(whole_imd, whole_imd.size() / 2 + 100)},
       {"imd-first-track-empty.imd",
        imd([](int c, int h) { return c == 0 && h == 0 ? 0 : SECTORS; })},

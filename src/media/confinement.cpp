@@ -63,6 +63,14 @@ bool set_limits(WorkerTask task) {
          limit(RLIMIT_FSIZE, task == WorkerTask::ReadFile ? 0 : WRITTEN_FILE_BYTES);
 }
 
+// A condition on argument `index` of a system call (the SCMP_A* macros
+// are C, not C++).
+scmp_arg_cmp argument(unsigned index, scmp_compare compare, scmp_datum_t value,
+                      scmp_datum_t mask = 0) {
+  return compare == SCMP_CMP_MASKED_EQ ? scmp_arg_cmp{index, compare, mask, value}
+                                       : scmp_arg_cmp{index, compare, value, 0};
+}
+
 struct FilterDeleter {
   void operator()(void* filter) const { seccomp_release(filter); }
 };
@@ -93,15 +101,15 @@ bool load_filter(WorkerTask task) {
   if (!filter.made()) return false;
   for (const char* name : ALWAYS_ALLOWED) filter.add(SCMP_ACT_ALLOW, name);
   // Its answers go to the program through its socket, and nowhere else.
-  filter.add(SCMP_ACT_ALLOW, "sendto", SCMP_A0(SCMP_CMP_EQ, WORKER_SOCKET_FD));
+  filter.add(SCMP_ACT_ALLOW, "sendto", argument(0, SCMP_CMP_EQ, WORKER_SOCKET_FD));
   // Reading one's own limits is harmless; setting them is not allowed.
-  filter.add(SCMP_ACT_ALLOW, "prlimit64", SCMP_A2(SCMP_CMP_EQ, 0));
+  filter.add(SCMP_ACT_ALLOW, "prlimit64", argument(2, SCMP_CMP_EQ, 0));
   // abort() signals the process itself.
-  filter.add(SCMP_ACT_ALLOW, "tgkill", SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(getpid())));
+  filter.add(SCMP_ACT_ALLOW, "tgkill", argument(0, SCMP_CMP_EQ, scmp_datum_t(getpid())));
   if (task == WorkerTask::ReadFile) {
     constexpr scmp_datum_t WRITING_FLAGS = O_ACCMODE | O_CREAT | O_TRUNC;
-    filter.add(SCMP_ACT_ALLOW, "openat", SCMP_A2(SCMP_CMP_MASKED_EQ, WRITING_FLAGS, 0));
-    filter.add(SCMP_ACT_ALLOW, "open", SCMP_A1(SCMP_CMP_MASKED_EQ, WRITING_FLAGS, 0));
+    filter.add(SCMP_ACT_ALLOW, "openat", argument(2, SCMP_CMP_MASKED_EQ, 0, WRITING_FLAGS));
+    filter.add(SCMP_ACT_ALLOW, "open", argument(1, SCMP_CMP_MASKED_EQ, 0, WRITING_FLAGS));
   } else {
     filter.add(SCMP_ACT_ALLOW, "openat");
     filter.add(SCMP_ACT_ALLOW, "open");

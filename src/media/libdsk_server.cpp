@@ -31,6 +31,8 @@ class Server {
       case WorkerRequest::ReadSectors: return read_sectors(in, out);
       case WorkerRequest::WriteSectors: return write_sectors(in, out);
       case WorkerRequest::Format: return format(in, out);
+      case WorkerRequest::WriteImage: return write_image(in, out);
+      case WorkerRequest::ReadImage: return read_image(in, out);
       case WorkerRequest::Close: return status(out, disk_.close());
     }
     std::_Exit(EXIT_FAILURE);  // the program asks nothing else
@@ -73,7 +75,8 @@ class Server {
     geometry_ = libdsk_geometry(DRIVE_CYLINDERS, MEDIUM_HEADS, GEOMETRY_360K.sectors);
     DSK_GEOMETRY reported{};
     if (error == DSK_ERR_OK && !create && dsk_getgeom(disk_.get(), &reported) == DSK_ERR_OK &&
-        reported.dg_sectors > 0 && reported.dg_sectors <= 0xFF && reported.dg_heads > 0 &&
+        reported.dg_cylinders > 0 && reported.dg_cylinders <= 0xFF && reported.dg_sectors > 0 &&
+        reported.dg_sectors <= 0xFF && reported.dg_heads > 0 && reported.dg_heads <= MEDIUM_HEADS &&
         reported.dg_secsize > 0 && reported.dg_secsize <= LARGEST_SECTOR)
       geometry_ = reported;
   }
@@ -151,6 +154,44 @@ class Server {
     }
     geometry.dg_sectors = count;
     status(out, dsk_pformat(disk_.get(), &geometry, cylinder, head, fields.data(), FORMAT_FILL));
+  }
+
+  // A whole image, track by track: formatted the standard way, then written.
+  void write_image(MessageReader& in, MessageWriter& out) {
+    DSK_GEOMETRY geometry = geometry_of(in);
+    const std::vector<uint8_t> image = in.block(size_t(geometry.dg_cylinders) *
+                                                geometry.dg_heads * geometry.dg_sectors *
+                                                SECTOR_BYTES);
+    dsk_err_t error = in.good() ? DSK_ERR_OK : DSK_ERR_BADPARM;
+    const uint8_t* sector = image.data();
+    for (dsk_pcyl_t c = 0; c < geometry.dg_cylinders && error == DSK_ERR_OK; ++c)
+      for (dsk_phead_t h = 0; h < geometry.dg_heads && error == DSK_ERR_OK; ++h) {
+        std::vector<DSK_FORMAT> fields;
+        for (dsk_psect_t s = 1; s <= geometry.dg_sectors; ++s)
+          fields.push_back({c, h, s, SECTOR_BYTES});
+        error = dsk_pformat(disk_.get(), &geometry, c, h, fields.data(), FORMAT_FILL);
+        for (dsk_psect_t s = 1; s <= geometry.dg_sectors && error == DSK_ERR_OK;
+             ++s, sector += SECTOR_BYTES)
+          error = dsk_pwrite(disk_.get(), &geometry, sector, c, h, s);
+      }
+    status(out, error);
+  }
+
+  // A whole image as it reads, up to the first sector that does not.
+  void read_image(MessageReader& in, MessageWriter& out) {
+    const DSK_GEOMETRY geometry = geometry_of(in);
+    std::vector<uint8_t> image(size_t(geometry.dg_cylinders) * geometry.dg_heads *
+                               geometry.dg_sectors * SECTOR_BYTES);
+    size_t read = 0;
+    dsk_err_t error = DSK_ERR_OK;
+    for (dsk_pcyl_t c = 0; c < geometry.dg_cylinders && error == DSK_ERR_OK; ++c)
+      for (dsk_phead_t h = 0; h < geometry.dg_heads && error == DSK_ERR_OK; ++h)
+        for (dsk_psect_t s = 1; s <= geometry.dg_sectors && error == DSK_ERR_OK; ++s) {
+          error = dsk_pread(disk_.get(), &geometry, image.data() + read, c, h, s);
+          if (error == DSK_ERR_OK) read += SECTOR_BYTES;
+        }
+    status(out, error);
+    out.u32(uint32_t(read)).bytes(image.data(), read);
   }
 
   std::string name_;

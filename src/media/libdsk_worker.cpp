@@ -108,16 +108,8 @@ LibdskWorker::LibdskWorker(WorkerTask task, pid_t pid, int socket, int messages)
       messages_(messages) {}
 
 LibdskWorker::~LibdskWorker() {
-  if (pid_ > 0) {
-    // Closing the socket ends a worker that is waiting for a request; one
-    // that is not is killed.
-    ::close(socket_);
-    socket_ = -1;
-    ::kill(pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (socket_ >= 0) ::close(socket_);
+  stop("");
+  ::close(socket_);
   ::close(messages_);
 }
 
@@ -254,20 +246,47 @@ MessageWriter& sector_request(MessageWriter& request, WorkerRequest what,
 uint8_t LibdskWorker::read(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
                            uint8_t first, uint8_t count, uint8_t* buffer) {
   MessageWriter request;
-  sector_request(request, WorkerRequest::ReadSectors, geometry, cylinder, head).u8(first).u8(count);
+  sector_request(request, WorkerRequest::ReadSectors, geometry, cylinder, head)
+      .u8(first)
+      .u8(count);
+  return read_answer(request, size_t(count) * SECTOR_BYTES, buffer);
+}
+
+uint8_t LibdskWorker::read_answer(MessageWriter& request, size_t asked, uint8_t* buffer) {
   MessageReader answer;
   uint8_t status = 0;
   std::string text;
   if (!ask(request, answer, status, text)) return DISK_NOT_READY;
   const uint32_t length = answer.u32();
   // Whole sectors, no more than were asked for.
-  if (length % SECTOR_BYTES != 0 || length > size_t(count) * SECTOR_BYTES ||
-      !answer.bytes(buffer, length) || !answer.at_end()) {
+  if (length % SECTOR_BYTES != 0 || length > asked || !answer.bytes(buffer, length) ||
+      !answer.at_end()) {
     reject_answer();
     return DISK_NOT_READY;
   }
-  if (status == DISK_OK && length != size_t(count) * SECTOR_BYTES) return DISK_SECTOR_NOT_FOUND;
+  if (status == DISK_OK && length != asked) return DISK_SECTOR_NOT_FOUND;
   return status;
+}
+
+uint8_t LibdskWorker::read_image(const DiskGeometry& geometry, std::vector<uint8_t>& bytes) {
+  MessageWriter request;
+  request.u8(uint8_t(WorkerRequest::ReadImage))
+      .u8(geometry.cylinders)
+      .u8(geometry.heads)
+      .u8(geometry.sectors);
+  bytes.assign(geometry.bytes(), 0);
+  return read_answer(request, bytes.size(), bytes.data());
+}
+
+uint8_t LibdskWorker::write_image(const DiskGeometry& geometry,
+                                  const std::vector<uint8_t>& bytes) {
+  MessageWriter request;
+  request.u8(uint8_t(WorkerRequest::WriteImage))
+      .u8(geometry.cylinders)
+      .u8(geometry.heads)
+      .u8(geometry.sectors)
+      .bytes(bytes.data(), bytes.size());
+  return status_of(request);
 }
 
 uint8_t LibdskWorker::write(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,

@@ -62,6 +62,12 @@ class LibdskWorker {
                 uint8_t count, const uint8_t* buffer);
   uint8_t format(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
                  const std::vector<AddressField>& fields);
+  // Formats every track of `geometry` the standard way and writes the raw
+  // image `bytes` (geometry.bytes() of them) to it.
+  uint8_t write_image(const DiskGeometry& geometry, const std::vector<uint8_t>& bytes);
+  // The raw image of `geometry` as it reads: every sector, or the status of
+  // the first that does not read.
+  uint8_t read_image(const DiskGeometry& geometry, std::vector<uint8_t>& bytes);
   // Closes the image, writing what libdsk keeps back.
   uint8_t close();
   // libdsk's image types; nothing when the worker failed.
@@ -83,6 +89,9 @@ class LibdskWorker {
   // the worker failed.
   bool ask(MessageWriter& request, MessageReader& answer, uint8_t& status, std::string& text);
   uint8_t status_of(MessageWriter& request);
+  // The sectors an answer to `request` brings, `asked` bytes of them at
+  // most, into `buffer`; the answer's status.
+  uint8_t read_answer(MessageWriter& request, size_t asked, uint8_t* buffer);
   // Stops the worker for good and says why.
   void stop(const std::string& why);
   // Stops a worker whose answer does not hold what it must.

@@ -13,6 +13,9 @@
 //                                         → length, the sectors read
 //   WriteSectors geometry, cylinder, head, first, count, the sectors
 //   Format      geometry, cylinder, head, count, that many address fields
+//   WriteImage  geometry, the raw image: every track formatted the standard
+//               way and written
+//   ReadImage   geometry              → length, the raw image read
 //   Close
 //
 // A geometry is three bytes: cylinders, heads, sectors of 512 bytes from 1.
@@ -29,6 +32,8 @@ enum class WorkerRequest : uint8_t {
   ReadSectors,
   WriteSectors,
   Format,
+  WriteImage,
+  ReadImage,
   Close,
 };
 

@@ -40,7 +40,9 @@ std::string reason_of(media::LibdskWorker& worker, const std::string& error) {
 
 class ArchiveFormat : public ImageFormat {
  public:
-  explicit ArchiveFormat(std::string type) : type_(std::move(type)) {}
+  // `opened`: a worker that has opened the file to be read already.
+  explicit ArchiveFormat(std::string type, std::unique_ptr<media::LibdskWorker> opened = nullptr)
+      : type_(std::move(type)), opened_(std::move(opened)) {}
 
   std::string name() const override {
     for (const auto& t : TYPE_NAMES)
@@ -60,18 +62,16 @@ class ArchiveFormat : public ImageFormat {
     const std::string refused = path + " cannot be read as an " + name() + " image: ";
     std::string why;
     const std::unique_ptr<media::LibdskWorker> image =
-        media::LibdskWorker::start(media::WorkerTask::ReadFile, fd, "", why);
+        opened_ ? std::move(opened_) : open_worker(fd, why);
     if (!image) {
       error = refused + why;
       return std::nullopt;
     }
-    if (!image->open(type_, false, why)) {
-      error = refused + reason_of(*image, why);
-      return std::nullopt;
-    }
     medium = Diskette(LARGEST_CYLINDERS);
     DiskGeometry held{0, 0, 0};
-    for (uint8_t c = 0; c < LARGEST_CYLINDERS; ++c)
+    // Every cylinder of a 5¼-inch drive; beyond them, those of a larger
+    // diskette up to the first that holds nothing.
+    for (uint8_t c = 0; c < LARGEST_CYLINDERS && (c < DRIVE_CYLINDERS || held.cylinders == c); ++c)
       for (uint8_t h = 0; h < MEDIUM_HEADS; ++h) {
         const std::optional<std::vector<media::ImageSector>> sectors = image->read_track(c, h);
         if (!sectors) {
@@ -103,47 +103,38 @@ class ArchiveFormat : public ImageFormat {
     return true;
   }
 
+  // The archive is written by a worker, closed, and read back afresh by
+  // libdsk in the same worker.
   bool complete(int fd, const DiskGeometry& geometry, const Diskette& medium) override {
+    std::vector<uint8_t> image(geometry.bytes());
+    for (uint8_t c = 0; c < geometry.cylinders; ++c)
+      for (uint8_t h = 0; h < geometry.heads; ++h)
+        medium.track_image(geometry, c, h, image.data() + geometry.track_offset(c, h));
     std::string error;
-    const std::unique_ptr<media::LibdskWorker> image =
+    const std::unique_ptr<media::LibdskWorker> archive =
         media::LibdskWorker::start(media::WorkerTask::WriteFile, fd, "", error);
-    if (!image || !image->open(type_, true, error)) return false;
-    std::vector<uint8_t> track(geometry.track_bytes());
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.heads; ++h) {
-        std::vector<AddressField> fields;
-        for (unsigned s = 1; s <= geometry.sectors; ++s)
-          fields.push_back({c, h, uint8_t(s), SECTOR_SIZE_CODE});
-        medium.track_image(geometry, c, h, track.data());
-        if (image->format(geometry, c, h, fields) != DISK_OK ||
-            image->write(geometry, c, h, 1, geometry.sectors, track.data()) != DISK_OK)
-          return false;
-      }
-    }
-    return image->close() == DISK_OK && reads_back(fd, geometry, medium);
+    std::vector<uint8_t> read_back;
+    return archive && archive->open(type_, true, error) &&
+           archive->write_image(geometry, image) == DISK_OK && archive->close() == DISK_OK &&
+           archive->open(type_, false, error) &&
+           archive->read_image(geometry, read_back) == DISK_OK && read_back == image;
   }
 
  private:
-  // Whether the archive now in `fd` holds every sector of the medium, as
-  // a fresh worker reads it.
-  bool reads_back(int fd, const DiskGeometry& geometry, const Diskette& medium) const {
-    std::string error;
-    const std::unique_ptr<media::LibdskWorker> image =
+  // A reader that has opened the archive in `fd` as `type_`; null and the
+  // reason when it could not.
+  std::unique_ptr<media::LibdskWorker> open_worker(int fd, std::string& error) const {
+    std::unique_ptr<media::LibdskWorker> image =
         media::LibdskWorker::start(media::WorkerTask::ReadFile, fd, "", error);
-    if (!image || !image->open(type_, false, error)) return false;
-    std::vector<uint8_t> expected(geometry.track_bytes()), found(geometry.track_bytes());
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.heads; ++h) {
-        medium.track_image(geometry, c, h, expected.data());
-        if (image->read(geometry, c, h, 1, geometry.sectors, found.data()) != DISK_OK ||
-            found != expected)
-          return false;
-      }
+    if (image && !image->open(type_, false, error)) {
+      error = reason_of(*image, error);
+      return nullptr;
     }
-    return true;
+    return image;
   }
 
   std::string type_;
+  std::unique_ptr<media::LibdskWorker> opened_;
 };
 
 }  // namespace
@@ -157,13 +148,17 @@ bool archive_type_known(const std::string& type) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-std::optional<std::string> detect_archive_type(int fd, std::string& error) {
-  const std::unique_ptr<media::LibdskWorker> image =
+std::unique_ptr<ImageFormat> found_format(int fd, std::string& error) {
+  std::unique_ptr<media::LibdskWorker> image =
       media::LibdskWorker::start(media::WorkerTask::ReadFile, fd, "", error);
-  if (!image) return std::nullopt;
-  std::optional<std::string> type = image->open("", false, error);
-  if (!type) error = reason_of(*image, error);
-  return type;
+  if (!image) return nullptr;
+  const std::optional<std::string> type = image->open("", false, error);
+  if (!type) {
+    error = reason_of(*image, error);
+    return nullptr;
+  }
+  if (raw_archive_type(*type)) return raw_format(true);
+  return std::make_unique<ArchiveFormat>(*type, std::move(image));
 }
 
 std::optional<std::string> archive_type_for_name(const std::string& path) {

@@ -125,12 +125,9 @@ std::unique_ptr<ImageFormat> DiskImage::format_of(int fd, std::string& error) co
     return nullptr;
   }
   std::string why;
-  const std::optional<std::string> found = detect_archive_type(fd, why);
-  if (!found) {
-    error = path_ + " is not an archive libdsk can read: " + why;
-    return nullptr;
-  }
-  return raw_archive_type(*found) ? raw_format(true) : archive_format(*found);
+  std::unique_ptr<ImageFormat> found = found_format(fd, why);
+  if (!found) error = path_ + " is not an archive libdsk can read: " + why;
+  return found;
 }
 
 std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::string& type,

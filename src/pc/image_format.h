@@ -54,8 +54,10 @@ std::unique_ptr<ImageFormat> raw_format(bool guessed = false);
 std::unique_ptr<ImageFormat> archive_format(const std::string& type);
 // Whether libdsk knows image type `type`.
 bool archive_type_known(const std::string& type);
-// The type libdsk finds in the open file `fd`, or nothing and the reason.
-std::optional<std::string> detect_archive_type(int fd, std::string& error);
+// The format libdsk finds in the open file `fd`: an archive format that
+// reads it with the worker that found it, or the raw format when libdsk
+// takes it for a raw dump; null and the reason when libdsk cannot read it.
+std::unique_ptr<ImageFormat> found_format(int fd, std::string& error);
 // The archive type a new file at `path` is written in, by its name's
 // ending (".imd", ".td0", ".cqm", ".dsk"); nothing for a raw image.
 std::optional<std::string> archive_type_for_name(const std::string& path);

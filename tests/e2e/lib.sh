@@ -46,6 +46,8 @@ start() {
 }
 
 screen_text() { tmux -L "$SOCKET" capture-pane -p; }
+# The status line below the 25 rows of the screen.
+status_line() { screen_text | sed -n 26p; }
 screen_with_colours() { tmux -L "$SOCKET" capture-pane -p -e; }
 send() { tmux -L "$SOCKET" send-keys "$@"; }
 
