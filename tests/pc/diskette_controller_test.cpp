@@ -607,6 +607,42 @@ TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) 
   EXPECT_EQ(format(A, 0, 0), pc::DISK_OK);
 }
 
+TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
+  std::vector<uint8_t> a_image = patterned_image(SIZE_360K), b_image(SIZE_360K, 0x66);
+  a_image[SECTOR] = b_image[SECTOR] = 0xFD;
+  const std::string a = make_image("a.img", a_image), b = make_image("b.img", b_image);
+  insert(A, a);
+  insert(B, b);
+  struct Step {
+    uint8_t drive;
+    uint8_t cylinders;        // read from cylinder 0 on
+    const char* a_described;  // what the drives then say
+    const char* b_described;
+  } steps[] = {
+      {B, 40, "a.img", "b.img (source, write-protected)"},
+      {A, 39, "a.img", "b.img (source, write-protected)"},  // a load that failed
+      {A, 40, "a.img (source, write-protected)", "b.img"},
+      {A, 40, "a.img (source, write-protected)", "b.img"},
+      {B, 40, "a.img", "b.img (source, write-protected)"},
+      {A, 40, "a.img (source, write-protected)", "b.img"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message()
+                 << "drive " << int(step.drive) << ", " << int(step.cylinders) << " cylinders");
+    for (uint8_t c = 0; c < step.cylinders; ++c)
+      for (uint8_t h = 0; h < 2; ++h) {
+        read(step.drive, c, h, 1, 9);
+        ASSERT_EQ(last_status, pc::DISK_OK);
+      }
+    EXPECT_EQ(disks.describe(A), step.a_described);
+    EXPECT_EQ(disks.describe(B), step.b_described);
+  }
+  EXPECT_EQ(copy(A, b_image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED) << "the source";
+  EXPECT_EQ(copy(B, a_image, pc::GEOMETRY_360K), pc::DISK_OK) << "no longer the source";
+  EXPECT_EQ(read_file(b), a_image);
+  EXPECT_EQ(read_file(a), a_image);
+}
+
 TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
   const std::string path = make_image("disk.img", patterned_image(SIZE_360K));
   insert(A, path);
