@@ -12,9 +12,10 @@
 //   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
 //              %% for a % sign): an autoloader. It claims the first number
 //              from 1 whose file does not exist by creating that file,
-//              empty; once a copy has reached that file, it claims the next
-//              free number, so N copies make N files, also when several
-//              Vantrels share the folder.
+//              empty (or whose file is a claim that a killed run left:
+//              empty, and unlocked); once a copy has reached that file, it
+//              claims the next free number, so N copies make N files, also
+//              when several Vantrels share the folder.
 //
 // A diskette that has just been read through to its last cylinder (loaded
 // as the source) is write-protected until another diskette goes into the
