@@ -519,6 +519,24 @@ TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
   EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
 }
 
+TEST_F(Diskettes, ADestinationOfAnyLegalNameTakesACopy) {
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+  for (const size_t length : {size_t(246), size_t(251)}) {  // with ".img": 250 and 255 bytes
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length, 'L') + ".img";
+    for (const bool existing : {false, true}) {
+      if (existing) write_file(dir.file(name), patterned_image(SIZE_160K));
+      insert(B, dir.file(name));
+      ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+      disks.eject(B);
+      EXPECT_EQ(read_file(dir.file(name)), image);
+      EXPECT_EQ(files(), std::vector<std::string>{name});
+      fs::remove(dir.file(name));
+    }
+  }
+}
+
 TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
   const std::vector<uint8_t> victim_bytes = patterned_image(SIZE_160K);
   const std::string victim = make_image("victim.img", victim_bytes);
