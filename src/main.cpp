@@ -1,6 +1,7 @@
 // vantrel: the diskette duplicator on its virtual PC, in a terminal.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -49,6 +50,9 @@ bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file that may grow no further (ulimit -f) fails the write that
+  // passes the limit (EFBIG), as a full disk does; it does not end Vantrel.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   auto options = frontend::parse_platform_options({argv + 1, argv + argc}, error);
   if (!options) {
