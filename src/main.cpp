@@ -12,6 +12,7 @@
 #include "frontend/config_argument.h"
 #include "frontend/platform_options.h"
 #include "frontend/terminal.h"
+#include "install/config_file.h"
 #include "pc/machine.h"
 
 namespace {
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
   options->machine.append_dir = installed_data_directory();
   frontend::ConfigArgument config;
   if (options->program_arguments.size() == 1)
-    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root);
+    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root,
+                                       CONFIG_FILE_NAME_SIZE - 1);
   if (!config.refusal.empty()) {
     std::fprintf(stderr, "vantrel: %s\n", config.refusal.c_str());
     return 2;
