@@ -128,7 +128,7 @@ DiskImage::~DiskImage() {
   copy_.reset();
   if (!claimed_) return;
   // Our claim goes, unless someone has put something else there meanwhile;
-  // it is still locked (claim_ goes last), so nobody takes it up meanwhile.
+  // it is still locked (claim_ goes after this), so nobody takes it up.
   struct stat s {};
   if (lstat(path_.c_str(), &s) == 0 && s.st_dev == identity_->device &&
       s.st_ino == identity_->inode && s.st_size == 0)
