@@ -139,28 +139,27 @@ std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::s
 
 std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, const std::string& type,
                                             bool& taken, std::string& error) {
-  taken = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        ReplacementFile::new_file_mode());
-  if (fd < 0) {
-    taken = errno == EEXIST;
-    error =
-        errno == ENOENT ? no_folder_for(path) : path + " cannot be made: " + std::strerror(errno);
+  Claim::Outcome outcome{};
+  std::unique_ptr<Claim> claim = Claim::make(path, outcome);
+  taken = outcome == Claim::Outcome::Taken;
+  if (!claim) {
+    error = taken             ? path + " is taken"
+            : errno == ENOENT ? no_folder_for(path)
+                              : path + " cannot be made: " + std::strerror(errno);
     return nullptr;
   }
-  struct stat s {};
-  fstat(fd, &s);
-  ::close(fd);
   std::unique_ptr<DiskImage> image(new DiskImage(path, type, false));
-  image->identity_ = identity_of(s);
+  image->identity_ = identity_of(claim->file());
   image->claimed_ = true;
+  image->claim_ = std::move(claim);
   return image;
 }
 
 DiskImage::~DiskImage() {
   copy_.reset();
   if (!claimed_) return;
-  // Our claim goes, unless someone has put something else there meanwhile.
+  // Our claim goes, unless someone has put something else there meanwhile;
+  // it is still locked (claim_ goes after this), so nobody takes it up.
   struct stat s {};
   if (lstat(path_.c_str(), &s) == 0 && s.st_dev == identity_->device &&
       s.st_ino == identity_->inode && s.st_size == 0)

@@ -78,10 +78,10 @@ class DiskImage : public DiskMedium {
   // diskette image.
   static std::unique_ptr<DiskImage> open(const std::string& path, const std::string& type,
                                          bool read_only, std::string& error);
-  // A blank for an autoloader, claimed by creating the file `path`
-  // exclusively, empty; the claim is removed again if no copy ever
-  // replaces it. Null when something is at `path` already (`taken`) or
-  // the file cannot be made (`error`).
+  // A blank for an autoloader, claimed as pc/replacement_file.h says: a
+  // new empty file at `path`, or a claim there that a killed run left. The
+  // claim is removed again if no copy ever replaces it. Null when something
+  // else is at `path` (`taken`) or the file cannot be made (`error`).
   static std::unique_ptr<DiskImage> claim(const std::string& path, const std::string& type,
                                           bool& taken, std::string& error);
   ~DiskImage() override;
@@ -174,7 +174,8 @@ class DiskImage : public DiskMedium {
   bool write_protected_ = false;
   bool blank_ = true;
   bool readable_ = true;
-  bool claimed_ = false;  // the file at the path is this drive's empty claim
+  bool claimed_ = false;          // the file at the path is this drive's empty claim
+  std::unique_ptr<Claim> claim_;  // locks the claimed file while this lives
   std::optional<PendingCopy> copy_;
 };
 

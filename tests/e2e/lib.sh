@@ -131,6 +131,7 @@ program_pid() {
 # After the program ended: the status it ended with, and a sane terminal.
 expect_exit() {
   wait_for "EXIT=$1"
+  wait_for "extproc" 5  # the last of what stty -a prints
   screen_text | grep -q -- ' icanon' || fail "terminal left without canonical input"
   screen_text | grep -q -- ' echo ' || fail "terminal left without echo"
 }
