@@ -159,9 +159,8 @@ class Server {
   // A whole image, track by track: formatted the standard way, then written.
   void write_image(MessageReader& in, MessageWriter& out) {
     DSK_GEOMETRY geometry = geometry_of(in);
-    const std::vector<uint8_t> image = in.block(size_t(geometry.dg_cylinders) *
-                                                geometry.dg_heads * geometry.dg_sectors *
-                                                SECTOR_BYTES);
+    const std::vector<uint8_t> image = in.block(size_t(geometry.dg_cylinders) * geometry.dg_heads *
+                                                geometry.dg_sectors * SECTOR_BYTES);
     dsk_err_t error = in.good() ? DSK_ERR_OK : DSK_ERR_BADPARM;
     const uint8_t* sector = image.data();
     for (dsk_pcyl_t c = 0; c < geometry.dg_cylinders && error == DSK_ERR_OK; ++c)

@@ -246,9 +246,7 @@ MessageWriter& sector_request(MessageWriter& request, WorkerRequest what,
 uint8_t LibdskWorker::read(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
                            uint8_t first, uint8_t count, uint8_t* buffer) {
   MessageWriter request;
-  sector_request(request, WorkerRequest::ReadSectors, geometry, cylinder, head)
-      .u8(first)
-      .u8(count);
+  sector_request(request, WorkerRequest::ReadSectors, geometry, cylinder, head).u8(first).u8(count);
   return read_answer(request, size_t(count) * SECTOR_BYTES, buffer);
 }
 
@@ -278,8 +276,7 @@ uint8_t LibdskWorker::read_image(const DiskGeometry& geometry, std::vector<uint8
   return read_answer(request, bytes.size(), bytes.data());
 }
 
-uint8_t LibdskWorker::write_image(const DiskGeometry& geometry,
-                                  const std::vector<uint8_t>& bytes) {
+uint8_t LibdskWorker::write_image(const DiskGeometry& geometry, const std::vector<uint8_t>& bytes) {
   MessageWriter request;
   request.u8(uint8_t(WorkerRequest::WriteImage))
       .u8(geometry.cylinders)
