@@ -3,8 +3,10 @@
 // virtual clock's), beside the drive model's figures. Then, with instant
 // drives, one load and ten verified copies next to ten `dd conv=fsync` of
 // the same file, in host time: the work of reading, writing, verifying and
-// syncing. The program runs on the headless frontend, whose virtual clock
-// never sleeps.
+// syncing. Last, the same work on archives: a load of an ImageDisk image
+// and ten copies to ImageDisk images, each read or written by libdsk in
+// its worker process, next to the load and copies of raw images. The
+// program runs on the headless frontend, whose virtual clock never sleeps.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,9 +100,10 @@ std::optional<Waited> time_drive_speed(pc::DriveSpeed speed, const fs::path& sou
   return Waited{*loaded, *copied, *formatted};
 }
 
-// Host seconds for one load and COPIES copies with instant drives.
-double time_vantrel(const fs::path& source, const fs::path& folder) {
-  Bench bench(source, (folder / "copy-%02d.img").string());
+// Host seconds for one load of `source` and COPIES copies to the
+// autoloader `copies`, with instant drives.
+double time_vantrel(const fs::path& source, const fs::path& copies) {
+  Bench bench(source, copies.string());
   if (!bench.ready()) return -1;
   bench.machine().diskettes.set_timing(bench.machine().clock, pc::DriveSpeed::Instant);
   const auto start = Clock::now();
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double dd = time_dd(source, folder);
-  const double vantrel = time_vantrel(source, folder);
+  const double vantrel = time_vantrel(source, folder / "copy-%02d.img");
   bool identical = true;
   for (int i = 1; i <= COPIES; ++i) {
     char name[32];
@@ -165,8 +168,8 @@ int main(int argc, char** argv) {
     identical = identical && fs::exists(folder / name) &&
                 fs::file_size(folder / name) == fs::file_size(source);
   }
-  fs::remove_all(folder);
   if (dd < 0 || vantrel < 0) {
+    fs::remove_all(folder);
     std::fprintf(stderr, "the benchmark could not run\n");
     return 1;
   }
@@ -176,5 +179,18 @@ int main(int argc, char** argv) {
       "vantrel, instant drives:\n  one load + ten copies:            %7.3f s  (%.2f × dd; target: "
       "at most 1.5)%s\n",
       vantrel, vantrel / dd, identical ? "" : "  COPIES INCOMPLETE");
+
+  // The sample as an ImageDisk image (its first copy), then the same work.
+  const fs::path archive = folder / "archive-01.imd";
+  const double made = time_vantrel(source, folder / "archive-%02d.imd");
+  const double archives = made < 0 ? -1 : time_vantrel(archive, folder / "imd-copy-%02d.imd");
+  fs::remove_all(folder);
+  if (archives < 0) {
+    std::fprintf(stderr, "the benchmark of archives could not run\n");
+    return 1;
+  }
+  std::printf(
+      "  ImageDisk: one load + ten copies: %7.3f s  (%.2f × raw images; target: at most 2)\n",
+      archives, archives / vantrel);
   return 0;
 }

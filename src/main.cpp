@@ -1,6 +1,7 @@
 // vantrel: the diskette duplicator on its virtual PC, in a terminal.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "frontend/config_argument.h"
 #include "frontend/platform_options.h"
 #include "frontend/terminal.h"
+#include "install/config_file.h"
 #include "pc/machine.h"
 
 namespace {
@@ -49,6 +51,9 @@ bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file that may grow no further (ulimit -f) fails the write that
+  // passes the limit (EFBIG), as a full disk does; it does not end Vantrel.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   auto options = frontend::parse_platform_options({argv + 1, argv + argc}, error);
   if (!options) {
@@ -66,7 +71,8 @@ int main(int argc, char** argv) {
   options->machine.append_dir = installed_data_directory();
   frontend::ConfigArgument config;
   if (options->program_arguments.size() == 1)
-    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root);
+    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root,
+                                       CONFIG_FILE_NAME_SIZE - 1);
   if (!config.refusal.empty()) {
     std::fprintf(stderr, "vantrel: %s\n", config.refusal.c_str());
     return 2;

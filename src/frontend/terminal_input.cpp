@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "frontend/terminal_session.h"
@@ -28,14 +29,23 @@ void TerminalInput::learn_terminfo_keys() {
     decoder_.add_sequence(terminal_session::capability(name), code);
 }
 
+TerminalInput::Result read_outcome(ssize_t n, int error) {
+  if (n > 0) return TerminalInput::Result::Read;
+  if (n == 0) return TerminalInput::Result::Closed;  // end of file: the terminal is gone
+  if (error == EINTR) return TerminalInput::Result::Interrupted;
+  if (error == EAGAIN || error == EWOULDBLOCK) return TerminalInput::Result::Read;  // nothing yet
+  return TerminalInput::Result::Closed;
+}
+
 TerminalInput::Result TerminalInput::read(int timeout_ms, std::vector<Key>& keys) {
   pollfd p{fd_, POLLIN, 0};
   const int ready = poll(&p, 1, timeout_ms);
-  if (ready < 0) return Result::Interrupted;
-  if (ready == 0 || !(p.revents & (POLLIN | POLLHUP))) return Result::Read;
+  if (ready < 0) return errno == EINTR ? Result::Interrupted : Result::Closed;
+  if (p.revents & POLLNVAL) return Result::Closed;
+  if (ready == 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return Result::Read;
   uint8_t bytes[256];
   const ssize_t n = ::read(fd_, bytes, sizeof bytes);
-  if (n <= 0) return Result::Closed;
+  if (n <= 0) return read_outcome(n, errno);
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i], keys);
   if (decoder_.pending()) {
     pollfd more{fd_, POLLIN, 0};

@@ -2,6 +2,8 @@
 // lone Esc from the start of a sequence by waiting a short while for more.
 #pragma once
 
+#include <sys/types.h>
+
 #include <vector>
 
 #include "frontend/key_decoder.h"
@@ -18,7 +20,7 @@ class TerminalInput {
   enum class Result {
     Read,         // `keys` has what arrived, if anything
     Interrupted,  // a signal came first
-    Closed,       // the terminal is gone
+    Closed,       // the terminal is gone: end of file, or an error reading it
   };
   // Waits up to `timeout_ms` for bytes and appends the keys they make.
   Result read(int timeout_ms, std::vector<Key>& keys);
@@ -27,5 +29,10 @@ class TerminalInput {
   int fd_;
   KeyDecoder decoder_;
 };
+
+// What a read() of the terminal that returned `n` means, `error` being
+// errno when `n` < 0: bytes, or none yet (EAGAIN), are Read; EINTR is
+// Interrupted; only end of file (0) and real errors are Closed.
+TerminalInput::Result read_outcome(ssize_t n, int error);
 
 }  // namespace frontend

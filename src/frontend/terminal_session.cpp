@@ -22,7 +22,7 @@ namespace {
 volatile std::sig_atomic_t stop_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 termios saved_termios;
-bool termios_saved = false;
+int termios_fd = -1;  // the terminal whose settings were saved; −1 when none were
 int emergency_fd = -1;
 char emergency_reset[256];
 size_t emergency_reset_length = 0;
@@ -33,7 +33,7 @@ void on_resize_signal(int) { resized = 1; }
 // A crash: put the terminal back as well as a signal handler can, then die
 // of the same signal.
 void on_fatal_signal(int signal) {
-  if (termios_saved) tcsetattr(0, TCSANOW, &saved_termios);
+  if (termios_fd >= 0) tcsetattr(termios_fd, TCSANOW, &saved_termios);
   if (emergency_fd >= 0 && emergency_reset_length)
     (void)!write(emergency_fd, emergency_reset, emergency_reset_length);
   std::signal(signal, SIG_DFL);
@@ -59,7 +59,7 @@ void begin(int in_fd) {
   for (int s : STOP_SIGNALS) install(s, on_stop_signal);
   for (int s : RESIZE_SIGNALS) install(s, on_resize_signal);
   for (int s : FATAL_SIGNALS) install(s, on_fatal_signal);
-  termios_saved = tcgetattr(in_fd, &saved_termios) == 0;
+  termios_fd = tcgetattr(in_fd, &saved_termios) == 0 ? in_fd : -1;
 }
 
 void arm_emergency_reset(int out_fd) {

@@ -144,7 +144,11 @@ void retain_config() {
     } else {
       prepare_error_message();
       window_printf("\n  Disk error!  Couldn't save %s!", config_file_name);
-      window_printf("\n  Are you out of disk space?  Do you have a write protect on the diskette?");
+      if (const char* refusal = dos_write_refusal(); *refusal)
+        window_printf("\n  %s", refusal);
+      else
+        window_printf(
+            "\n  Are you out of disk space?  Do you have a write protect on the diskette?");
       window_printf("\n  Correct the problem and try to save again!  Press any key to continue.");
       get_key();
     }

@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "media/libdsk_worker.h"
 #include "pc/disk_image.h"
 #include "pc/image_format.h"
-#include "pc/libdsk_handle.h"
 
 namespace pc {
 
@@ -30,39 +29,20 @@ constexpr struct {
   const char* type;
 } TYPES_BY_EXTENSION[] = {{".imd", "imd"}, {".td0", "tele"}, {".cqm", "copyqm"}, {".dsk", "dsk"}};
 
-std::optional<uint8_t> size_code_of(size_t bytes) {
-  for (uint8_t code = 0; code <= LARGEST_SIZE_CODE; ++code)
-    if (size_t(128) << code == bytes) return code;
-  return std::nullopt;
-}
-
-std::string error_text(dsk_err_t error) { return dsk_strerror(error); }
-
-// The address fields of track (cylinder, head) as libdsk reports them;
-// those of a standard track where the driver cannot tell; none for a
-// track with no sectors.
-std::vector<AddressField> fields_of_track(DSK_PDRIVER driver, const DSK_GEOMETRY& geometry,
-                                          uint8_t cylinder, uint8_t head) {
-  std::vector<AddressField> fields;
-  dsk_psect_t count = 0;
-  DSK_FORMAT* ids = nullptr;
-  const dsk_err_t error = dsk_ptrackids(driver, &geometry, cylinder, head, &count, &ids);
-  if (error == DSK_ERR_NOTIMPL) {
-    for (dsk_psect_t s = 0; s < geometry.dg_sectors; ++s)
-      fields.push_back({cylinder, head, uint8_t(geometry.dg_secbase + s), SECTOR_SIZE_CODE});
-    return fields;
-  }
-  for (dsk_psect_t i = 0; error == DSK_ERR_OK && i < count; ++i)
-    if (const auto code = size_code_of(ids[i].fmt_secsize))
-      fields.push_back({uint8_t(ids[i].fmt_cylinder), uint8_t(ids[i].fmt_head),
-                        uint8_t(ids[i].fmt_sector), *code});
-  std::free(ids);
-  return fields;
+// What a refusal says of a worker that failed, with what libdsk printed.
+std::string reason_of(media::LibdskWorker& worker, const std::string& error) {
+  const std::string printed = worker.messages();
+  std::string reason = error;
+  if (!worker.failure().empty()) reason += ": the file is damaged";
+  if (!printed.empty()) reason += " (libdsk: " + printed + ")";
+  return reason;
 }
 
 class ArchiveFormat : public ImageFormat {
  public:
-  explicit ArchiveFormat(std::string type) : type_(std::move(type)) {}
+  // `opened`: a worker that has opened the file to be read already.
+  explicit ArchiveFormat(std::string type, std::unique_ptr<media::LibdskWorker> opened = nullptr)
+      : type_(std::move(type)), opened_(std::move(opened)) {}
 
   std::string name() const override {
     for (const auto& t : TYPE_NAMES)
@@ -79,29 +59,33 @@ class ArchiveFormat : public ImageFormat {
 
   std::optional<DiskGeometry> read(int fd, const struct stat&, const std::string& path,
                                    Diskette& medium, std::string& error) override {
-    LibdskHandle image;
-    const dsk_err_t e = image.open(name_of_open_file(fd), type_.c_str(), false);
-    if (e != DSK_ERR_OK) {
-      error = path + " cannot be read as an " + name() + " image: " + error_text(e);
+    const std::string refused = path + " cannot be read as an " + name() + " image: ";
+    std::string why;
+    const std::unique_ptr<media::LibdskWorker> image =
+        opened_ ? std::move(opened_) : open_worker(fd, why);
+    if (!image) {
+      error = refused + why;
       return std::nullopt;
     }
-    // What libdsk makes of the boot sector gives the sector size and the
-    // sectors of drivers that cannot list a track's; the tracks the
-    // archive holds give the rest.
-    DSK_GEOMETRY geometry = libdsk_geometry(DRIVE_CYLINDERS, MEDIUM_HEADS, GEOMETRY_360K.sectors);
-    DSK_GEOMETRY reported{};
-    if (dsk_getgeom(image.get(), &reported) == DSK_ERR_OK && reported.dg_sectors > 0 &&
-        reported.dg_sectors <= 0xFF)
-      geometry = reported;
     medium = Diskette(LARGEST_CYLINDERS);
     DiskGeometry held{0, 0, 0};
-    for (uint8_t c = 0; c < LARGEST_CYLINDERS; ++c)
+    // Every cylinder of a 5¼-inch drive; beyond them, those of a larger
+    // diskette up to the first that holds nothing.
+    for (uint8_t c = 0; c < LARGEST_CYLINDERS && (c < DRIVE_CYLINDERS || held.cylinders == c); ++c)
       for (uint8_t h = 0; h < MEDIUM_HEADS; ++h) {
-        const size_t sectors = read_track(image.get(), geometry, c, h, medium);
-        if (sectors == 0) continue;
+        const std::optional<std::vector<media::ImageSector>> sectors = image->read_track(c, h);
+        if (!sectors) {
+          error = refused + reason_of(*image, image->failure());
+          return std::nullopt;
+        }
+        if (sectors->empty()) continue;
+        std::vector<AddressField> fields;
+        for (const media::ImageSector& s : *sectors) fields.push_back(s.field);
+        medium.format(c, h, fields);
+        for (const media::ImageSector& s : *sectors) medium.find(c, h, s.field)->data = s.data;
         held.cylinders = uint8_t(c + 1);
         held.heads = std::max(held.heads, uint8_t(h + 1));
-        held.sectors = std::max(held.sectors, uint8_t(std::min<size_t>(sectors, 0xFF)));
+        held.sectors = std::max(held.sectors, uint8_t(sectors->size()));
       }
     if (held.cylinders == 0) {
       error = path + " holds no sectors";
@@ -119,72 +103,38 @@ class ArchiveFormat : public ImageFormat {
     return true;
   }
 
+  // The archive is written by a worker, closed, and read back afresh by
+  // libdsk in the same worker.
   bool complete(int fd, const DiskGeometry& geometry, const Diskette& medium) override {
-    DSK_GEOMETRY layout = libdsk_geometry(geometry.cylinders, geometry.heads, geometry.sectors);
-    std::vector<uint8_t> track(geometry.track_bytes());
-    LibdskHandle image;
-    if (image.open(name_of_open_file(fd), type_.c_str(), true) != DSK_ERR_OK) return false;
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.heads; ++h) {
-        std::vector<DSK_FORMAT> fields;
-        for (uint8_t s = 1; s <= geometry.sectors; ++s) fields.push_back({c, h, s, SECTOR_BYTES});
-        if (dsk_pformat(image.get(), &layout, c, h, fields.data(), FORMAT_FILL) != DSK_ERR_OK)
-          return false;
-        medium.track_image(geometry, c, h, track.data());
-        for (uint8_t s = 1; s <= geometry.sectors; ++s)
-          if (dsk_pwrite(image.get(), &layout, track.data() + size_t(s - 1) * SECTOR_BYTES, c, h,
-                         s) != DSK_ERR_OK)
-            return false;
-      }
-    }
-    if (image.close() != DSK_ERR_OK) return false;
-    return reads_back(fd, geometry, medium);
+    std::vector<uint8_t> image(geometry.bytes());
+    for (uint8_t c = 0; c < geometry.cylinders; ++c)
+      for (uint8_t h = 0; h < geometry.heads; ++h)
+        medium.track_image(geometry, c, h, image.data() + geometry.track_offset(c, h));
+    std::string error;
+    const std::unique_ptr<media::LibdskWorker> archive =
+        media::LibdskWorker::start(media::WorkerTask::WriteFile, fd, "", error);
+    std::vector<uint8_t> read_back;
+    return archive && archive->open(type_, true, error) &&
+           archive->write_image(geometry, image) == DISK_OK && archive->close() == DISK_OK &&
+           archive->open(type_, false, error) &&
+           archive->read_image(geometry, read_back) == DISK_OK && read_back == image;
   }
 
  private:
-  // The sectors of the track that the archive holds data for; a sector
-  // it lacks the data of is missing, as on a diskette whose data field
-  // cannot be found.
-  static size_t read_track(DSK_PDRIVER image, const DSK_GEOMETRY& geometry, uint8_t cylinder,
-                           uint8_t head, Diskette& medium) {
-    std::vector<AddressField> present;
-    std::vector<std::vector<uint8_t>> data;
-    for (const AddressField& field : fields_of_track(image, geometry, cylinder, head)) {
-      std::vector<uint8_t> bytes(size_t(128) << field.size_code);
-      int deleted = 0;
-      if (dsk_xread(image, &geometry, bytes.data(), cylinder, head, field.cylinder, field.head,
-                    field.sector, bytes.size(), &deleted) != DSK_ERR_OK)
-        continue;
-      present.push_back(field);
-      data.push_back(std::move(bytes));
+  // A reader that has opened the archive in `fd` as `type_`; null and the
+  // reason when it could not.
+  std::unique_ptr<media::LibdskWorker> open_worker(int fd, std::string& error) const {
+    std::unique_ptr<media::LibdskWorker> image =
+        media::LibdskWorker::start(media::WorkerTask::ReadFile, fd, "", error);
+    if (image && !image->open(type_, false, error)) {
+      error = reason_of(*image, error);
+      return nullptr;
     }
-    medium.format(cylinder, head, present);
-    for (size_t i = 0; i < present.size(); ++i)
-      medium.find(cylinder, head, present[i])->data = std::move(data[i]);
-    return present.size();
-  }
-
-  // Whether the archive now in `fd` holds every sector of the medium.
-  bool reads_back(int fd, const DiskGeometry& geometry, const Diskette& medium) const {
-    LibdskHandle image;
-    if (image.open(name_of_open_file(fd), type_.c_str(), false) != DSK_ERR_OK) return false;
-    const DSK_GEOMETRY layout =
-        libdsk_geometry(geometry.cylinders, geometry.heads, geometry.sectors);
-    std::vector<uint8_t> expected(geometry.track_bytes()), found(SECTOR_BYTES);
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.heads; ++h) {
-        medium.track_image(geometry, c, h, expected.data());
-        for (uint8_t s = 1; s <= geometry.sectors; ++s)
-          if (dsk_pread(image.get(), &layout, found.data(), c, h, s) != DSK_ERR_OK ||
-              !std::equal(found.begin(), found.end(),
-                          expected.begin() + ptrdiff_t(s - 1) * SECTOR_BYTES))
-            return false;
-      }
-    }
-    return true;
+    return image;
   }
 
   std::string type_;
+  std::unique_ptr<media::LibdskWorker> opened_;
 };
 
 }  // namespace
@@ -194,16 +144,21 @@ std::unique_ptr<ImageFormat> archive_format(const std::string& type) {
 }
 
 bool archive_type_known(const std::string& type) {
-  char* name = nullptr;
-  for (int i = 0; dsk_type_enum(i, &name) == DSK_ERR_OK; ++i)
-    if (type == name) return true;
-  return false;
+  const std::vector<std::string>& types = media::libdsk_types();
+  return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-std::optional<std::string> detect_archive_type(int fd) {
-  LibdskHandle image;
-  if (image.open(name_of_open_file(fd), nullptr, false) != DSK_ERR_OK) return std::nullopt;
-  return std::string(dsk_drvname(image.get()));
+std::unique_ptr<ImageFormat> found_format(int fd, std::string& error) {
+  std::unique_ptr<media::LibdskWorker> image =
+      media::LibdskWorker::start(media::WorkerTask::ReadFile, fd, "", error);
+  if (!image) return nullptr;
+  const std::optional<std::string> type = image->open("", false, error);
+  if (!type) {
+    error = reason_of(*image, error);
+    return nullptr;
+  }
+  if (raw_archive_type(*type)) return raw_format(true);
+  return std::make_unique<ArchiveFormat>(*type, std::move(image));
 }
 
 std::optional<std::string> archive_type_for_name(const std::string& path) {

@@ -11,6 +11,7 @@ namespace {
 constexpr int MAX_CYLINDER = 79;
 constexpr int MAX_HEAD = 1;
 constexpr int MAX_SECTOR = 255;
+constexpr int MAX_COUNT = 1'000'000;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts(1);
@@ -88,8 +89,8 @@ bool parse_disk_fault(const std::string& text, DiskFault& fault, std::string& er
     ++next;
   }
   if (next < f.size()) {
-    if (!parse_number(f[next], 10, 1, 1'000'000, value))
-      return fail(error, "the count is a number of times, 1 or more");
+    if (!parse_number(f[next], 10, 1, MAX_COUNT, value))
+      return fail(error, "the count is a number of times from 1 to 1000000");
     parsed.count = value;
     ++next;
   }

@@ -47,6 +47,30 @@ bool folder_takes_new_files(const std::string& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// What a path that is not a regular file is instead, after its name.
+std::string not_an_image(mode_t mode) {
+  if (S_ISDIR(mode)) return " is a folder, not a diskette image";
+  if (S_ISCHR(mode))
+    return " is a character device, not a diskette image or drive (a drive is a block device, "
+           "such as /dev/fd0)";
+  if (S_ISBLK(mode))
+    return " is a block device, but not a diskette drive (block devices of major number 2, such "
+           "as /dev/fd0)";
+  if (S_ISFIFO(mode)) return " is a named pipe, not a diskette image";
+  if (S_ISSOCK(mode)) return " is a socket, not a diskette image";
+  return " is not a diskette image file";
+}
+
+// The compression wrapped around a file libdsk would have to unpack
+// elsewhere first, which its worker may not do: nothing, or its name.
+const char* compression_of(int fd) {
+  unsigned char magic[3] = {};
+  if (pread(fd, magic, sizeof magic, 0) != ssize_t(sizeof magic)) return nullptr;
+  if (magic[0] == 0x1F && magic[1] == 0x8B) return "gzip";
+  if (magic[0] == 'B' && magic[1] == 'Z' && magic[2] == 'h') return "bzip2";
+  return nullptr;
+}
+
 }  // namespace
 
 std::string raw_sizes_known() {
@@ -83,20 +107,27 @@ DiskImage::DiskImage(std::string path, std::string type, bool read_only)
     : path_(std::move(path)),
       type_(std::move(type)),
       read_only_(read_only),
-      format_(format_of(-1)),
+      format_(format_by_name()),
       medium_(DRIVE_CYLINDERS) {}
 
-std::unique_ptr<ImageFormat> DiskImage::format_of(int fd) const {
+std::unique_ptr<ImageFormat> DiskImage::format_by_name() const {
   if (!type_.empty()) return raw_archive_type(type_) ? raw_format() : archive_format(type_);
-  if (fd < 0) {
-    const std::optional<std::string> named = archive_type_for_name(path_);
-    return named ? archive_format(*named) : raw_format();
-  }
+  const std::optional<std::string> named = archive_type_for_name(path_);
+  return named ? archive_format(*named) : raw_format();
+}
+
+std::unique_ptr<ImageFormat> DiskImage::format_of(int fd, std::string& error) const {
   std::string extension = fs::path(path_).extension().string();
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".img" || extension == ".ima") return raw_format();
-  const std::optional<std::string> found = detect_archive_type(fd);
-  return found && !raw_archive_type(*found) ? archive_format(*found) : raw_format();
+  if (!type_.empty() || extension == ".img" || extension == ".ima") return format_by_name();
+  if (const char* kind = compression_of(fd)) {
+    error = path_ + " is compressed (" + kind + "): uncompress it first";
+    return nullptr;
+  }
+  std::string why;
+  std::unique_ptr<ImageFormat> found = found_format(fd, why);
+  if (!found) error = path_ + " is not an archive libdsk can read: " + why;
+  return found;
 }
 
 std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::string& type,
@@ -108,28 +139,27 @@ std::unique_ptr<DiskImage> DiskImage::open(const std::string& path, const std::s
 
 std::unique_ptr<DiskImage> DiskImage::claim(const std::string& path, const std::string& type,
                                             bool& taken, std::string& error) {
-  taken = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        ReplacementFile::new_file_mode());
-  if (fd < 0) {
-    taken = errno == EEXIST;
-    error =
-        errno == ENOENT ? no_folder_for(path) : path + " cannot be made: " + std::strerror(errno);
+  Claim::Outcome outcome{};
+  std::unique_ptr<Claim> claim = Claim::make(path, outcome);
+  taken = outcome == Claim::Outcome::Taken;
+  if (!claim) {
+    error = taken             ? path + " is taken"
+            : errno == ENOENT ? no_folder_for(path)
+                              : path + " cannot be made: " + std::strerror(errno);
     return nullptr;
   }
-  struct stat s {};
-  fstat(fd, &s);
-  ::close(fd);
   std::unique_ptr<DiskImage> image(new DiskImage(path, type, false));
-  image->identity_ = identity_of(s);
+  image->identity_ = identity_of(claim->file());
   image->claimed_ = true;
+  image->claim_ = std::move(claim);
   return image;
 }
 
 DiskImage::~DiskImage() {
   copy_.reset();
   if (!claimed_) return;
-  // Our claim goes, unless someone has put something else there meanwhile.
+  // Our claim goes, unless someone has put something else there meanwhile;
+  // it is still locked (claim_ goes after this), so nobody takes it up.
   struct stat s {};
   if (lstat(path_.c_str(), &s) == 0 && s.st_dev == identity_->device &&
       s.st_ino == identity_->inode && s.st_size == 0)
@@ -152,29 +182,33 @@ bool DiskImage::load(std::string& error) {
       error = no_folder_for(path_);
       return false;
     }
-    format_ = format_of(-1);
+    format_ = format_by_name();
     write_protected_ = read_only_ || !folder_takes_new_files(folder_of(path_));
     return true;
   }
-  if (S_ISDIR(s.st_mode)) {
-    error = path_ + " is a folder, not a diskette image";
-    return false;
-  }
   if (!S_ISREG(s.st_mode)) {
-    error = path_ + " is not a diskette image file";
+    error = path_ + not_an_image(s.st_mode);
     return false;
   }
-  // What is read is what the identity names: taken from the open file.
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // What is read is what the identity names: taken from the open file,
+  // which must still be a file (never a device or a pipe swapped in).
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0 || fstat(fd, &s) != 0) {
     error = path_ + " cannot be read: " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
-  format_ = format_of(fd);
-  const std::optional<DiskGeometry> geometry = format_->read(fd, s, path_, medium_, error);
+  if (!S_ISREG(s.st_mode)) {
+    error = path_ + not_an_image(s.st_mode);
+    ::close(fd);
+    return false;
+  }
+  std::unique_ptr<ImageFormat> format = format_of(fd, error);
+  const std::optional<DiskGeometry> geometry =
+      format ? format->read(fd, s, path_, medium_, error) : std::nullopt;
   ::close(fd);
   if (!geometry) return false;
+  format_ = std::move(format);
   identity_ = identity_of(s);
   geometry_ = geometry;
   blank_ = false;

@@ -39,12 +39,11 @@
 
 namespace pc {
 
-constexpr uint8_t DRIVE_CYLINDERS = 40;  // a 5¼-inch double-density drive; blanks have as many
-
-constexpr DiskGeometry GEOMETRY_160K{40, 1, 8};
-constexpr DiskGeometry GEOMETRY_180K{40, 1, 9};
-constexpr DiskGeometry GEOMETRY_320K{40, 2, 8};
-constexpr DiskGeometry GEOMETRY_360K{40, 2, 9};
+using media::DRIVE_CYLINDERS;
+using media::GEOMETRY_160K;
+using media::GEOMETRY_180K;
+using media::GEOMETRY_320K;
+using media::GEOMETRY_360K;
 
 // The geometry of a raw image of `bytes` bytes: 160K, 180K, 320K, 360K,
 // 720K, 1.2M or 1.44M.
@@ -79,10 +78,10 @@ class DiskImage : public DiskMedium {
   // diskette image.
   static std::unique_ptr<DiskImage> open(const std::string& path, const std::string& type,
                                          bool read_only, std::string& error);
-  // A blank for an autoloader, claimed by creating the file `path`
-  // exclusively, empty; the claim is removed again if no copy ever
-  // replaces it. Null when something is at `path` already (`taken`) or
-  // the file cannot be made (`error`).
+  // A blank for an autoloader, claimed as pc/replacement_file.h says: a
+  // new empty file at `path`, or a claim there that a killed run left. The
+  // claim is removed again if no copy ever replaces it. Null when something
+  // else is at `path` (`taken`) or the file cannot be made (`error`).
   static std::unique_ptr<DiskImage> claim(const std::string& path, const std::string& type,
                                           bool& taken, std::string& error);
   ~DiskImage() override;
@@ -149,8 +148,13 @@ class DiskImage : public DiskMedium {
   // Reads what is at the path now; false and the reason when it is not a
   // diskette image.
   bool load(std::string& error);
-  // The format of the file open as `fd`, or of a new file when `fd` is −1.
-  std::unique_ptr<ImageFormat> format_of(int fd) const;
+  // The format a new file is written in: the type asked for, else the
+  // one its name ends in.
+  std::unique_ptr<ImageFormat> format_by_name() const;
+  // The format of the file open as `fd`: by the type asked for or the name
+  // where they tell, else as libdsk finds it; null and the reason when
+  // libdsk cannot read the file.
+  std::unique_ptr<ImageFormat> format_of(int fd, std::string& error) const;
   // The sectors `first` on of the track, as far as they are found: 0, or
   // 04h when one is missing.
   uint8_t find_sectors(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
@@ -170,7 +174,8 @@ class DiskImage : public DiskMedium {
   bool write_protected_ = false;
   bool blank_ = true;
   bool readable_ = true;
-  bool claimed_ = false;  // the file at the path is this drive's empty claim
+  bool claimed_ = false;          // the file at the path is this drive's empty claim
+  std::unique_ptr<Claim> claim_;  // locks the claimed file while this lives
   std::optional<PendingCopy> copy_;
 };
 

@@ -8,21 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "media/disk_status.h"
 #include "pc/diskette_tracks.h"
 
 namespace pc {
 
 // int 13h status codes.
-constexpr uint8_t DISK_OK = 0x00;
-constexpr uint8_t DISK_BAD_COMMAND = 0x01;
-constexpr uint8_t DISK_ADDRESS_MARK_NOT_FOUND = 0x02;
-constexpr uint8_t DISK_WRITE_PROTECTED = 0x03;
-constexpr uint8_t DISK_SECTOR_NOT_FOUND = 0x04;
-constexpr uint8_t DISK_MEDIA_CHANGED = 0x06;
-constexpr uint8_t DISK_CRC_ERROR = 0x10;
-constexpr uint8_t DISK_CONTROLLER_FAILURE = 0x20;  // also: the image file could not be written
-constexpr uint8_t DISK_SEEK_FAILURE = 0x40;
-constexpr uint8_t DISK_NOT_READY = 0x80;
+using media::DISK_ADDRESS_MARK_NOT_FOUND;
+using media::DISK_BAD_COMMAND;
+using media::DISK_CONTROLLER_FAILURE;
+using media::DISK_CRC_ERROR;
+using media::DISK_MEDIA_CHANGED;
+using media::DISK_NOT_READY;
+using media::DISK_OK;
+using media::DISK_SECTOR_NOT_FOUND;
+using media::DISK_SEEK_FAILURE;
+using media::DISK_WRITE_PROTECTED;
 
 class DiskMedium {
  public:

@@ -19,6 +19,8 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+uint8_t DisketteSystem::other_drive(uint8_t drive) { return drive == 0 ? 1 : 0; }
+
 bool DisketteSystem::valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count) {
   return drive < DRIVES && head < MEDIUM_HEADS && sector > 0 && count > 0;
 }
@@ -70,9 +72,13 @@ uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t hea
 
 uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,
                              uint8_t count, uint8_t* buffer) {
-  return sector_call(
-      DISK_FUNCTION_READ, drive, head, cylinder, sector, count,
-      [&](DisketteDrive& d) { return d.read(head, cylinder, sector, count, buffer); });
+  return sector_call(DISK_FUNCTION_READ, drive, head, cylinder, sector, count,
+                     [&](DisketteDrive& d) {
+                       const uint8_t status = d.read(head, cylinder, sector, count, buffer);
+                       // Only the diskette loaded last is the source.
+                       if (d.source()) drives_[other_drive(drive)].succeed_source();
+                       return status;
+                     });
 }
 
 uint8_t DisketteSystem::write(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t sector,

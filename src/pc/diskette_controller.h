@@ -6,6 +6,10 @@
 // pc/diskette_drive.h: 80h empty drive, 03h write-protected, 04h sector not
 // found, 10h CRC error (injected), 20h the image file could not be written.
 //
+// The diskette loaded last (read through to its last cylinder) is the
+// source, write-protected for copying; loading the other drive's diskette
+// makes that one the source instead.
+//
 // Each call that reaches a drive keeps the controller busy for as long as
 // pc/drive_timing.h says: the head moves from where the drive's last call
 // left it, and a reset steps every head back to cylinder 0.
@@ -83,6 +87,7 @@ class DisketteSystem {
   // `count` sector slots from sector `first` on pass.
   uint64_t drive_time(uint8_t drive, uint8_t cylinder, int first, int count);
   static bool valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count);
+  static uint8_t other_drive(uint8_t drive);
   // A read, write or verify of `count` sectors from `sector` on: checked,
   // timed, served by `serve` on the drive, and reported.
   template <typename Serve>

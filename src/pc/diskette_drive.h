@@ -12,13 +12,16 @@
 //   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
 //              %% for a % sign): an autoloader. It claims the first number
 //              from 1 whose file does not exist by creating that file,
-//              empty; once a copy has reached that file, it claims the next
-//              free number, so N copies make N files, also when several
-//              Vantrels share the folder.
+//              empty (or whose file is a claim that a killed run left:
+//              empty, and unlocked); once a copy has reached that file, it
+//              claims the next free number, so N copies make N files, also
+//              when several Vantrels share the folder.
 //
 // A diskette that has just been read through to its last cylinder (loaded
 // as the source) is write-protected until another diskette goes into the
-// drive: nothing can write the master over itself. A diskette whose file
+// drive, or another diskette is loaded as the source from the other drive
+// (pc/diskette_controller.h moves the mark): nothing can write the master
+// over itself. A diskette whose file
 // someone else has changed or replaced is a changed diskette: the drive
 // answers 06h to anything but cylinder 0 until the program starts again
 // from there, so that no load or copy goes on across the change.
@@ -79,6 +82,11 @@ class DisketteDrive {
   // only when `name_raw`: "master.img [raw]".
   DriveDescription describe(bool name_raw) const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
+  // Whether the diskette in the drive is the source: read through to its
+  // last cylinder since it went in, and not succeeded by another.
+  bool source() const { return source_; }
+  // Another diskette has been loaded as the source since this one.
+  void succeed_source() { source_ = false; }
 
   // The operations of int 13h on physical track (cylinder, head); the
   // results are BIOS status bytes.

@@ -9,31 +9,17 @@
 #include <optional>
 #include <vector>
 
+#include "media/geometry.h"
+
 namespace pc {
 
-constexpr int SECTOR_BYTES = 512;
-constexpr uint8_t SECTOR_SIZE_CODE = 2;  // 128 << 2 = 512 bytes, the only size DOS uses
-constexpr uint8_t LARGEST_SIZE_CODE = 7;
-constexpr uint8_t FORMAT_FILL = 0xF6;  // what a fresh format leaves in every sector
-constexpr int MEDIUM_HEADS = 2;
-
-// The layout of a raw image: sector s of cylinder c, head h at
-// ((c × heads + h) × sectors + s − 1) × 512.
-struct DiskGeometry {
-  uint8_t cylinders, heads, sectors;
-  size_t track_bytes() const { return size_t(sectors) * SECTOR_BYTES; }
-  size_t bytes() const { return size_t(cylinders) * heads * track_bytes(); }
-  size_t track_offset(uint8_t cylinder, uint8_t head) const {
-    return (size_t(cylinder) * heads + head) * track_bytes();
-  }
-  bool holds(uint8_t cylinder, uint8_t head) const { return cylinder < cylinders && head < heads; }
-  bool operator==(const DiskGeometry&) const = default;
-};
-
-struct AddressField {
-  uint8_t cylinder, head, sector, size_code;
-  bool operator==(const AddressField&) const = default;
-};
+using media::AddressField;
+using media::DiskGeometry;
+using media::FORMAT_FILL;
+using media::LARGEST_SIZE_CODE;
+using media::MEDIUM_HEADS;
+using media::SECTOR_BYTES;
+using media::SECTOR_SIZE_CODE;
 
 struct Sector {
   AddressField field;

@@ -46,6 +46,8 @@ std::FILE* dos_fopen(const char* name, const char* mode) {
   return machine().files.open(name, mode);
 }
 
+const char* dos_write_refusal() { return machine().files.write_refusal().c_str(); }
+
 std::FILE* dos_fopen_appended(const char* name, const char* mode) {
   return machine().files.open_appended(name, mode);
 }

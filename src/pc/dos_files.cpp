@@ -76,14 +76,19 @@ std::optional<fs::path> DosFiles::host_path(std::string_view dos_name) const {
   return trail.back();
 }
 
-std::FILE* DosFiles::open(std::string_view dos_name, const char* mode) const {
+std::FILE* DosFiles::open(std::string_view dos_name, const char* mode) {
   const auto path = host_path(dos_name);
-  if (mode[0] == 'w') return path ? open_replacement(*path) : nullptr;
+  if (mode[0] == 'w') {
+    write_refusal_.clear();
+    if (!path) return nullptr;
+    const auto target = write_target(*path, write_refusal_);
+    return target ? open_replacement(*target) : nullptr;
+  }
   if (mode[0] != 'r' || !path) return nullptr;
   return open_regular_file(*path, mode);
 }
 
-std::FILE* DosFiles::open_appended(std::string_view dos_name, const char* mode) const {
+std::FILE* DosFiles::open_appended(std::string_view dos_name, const char* mode) {
   if (std::FILE* f = open(dos_name, mode)) return f;
   if (mode[0] != 'r') return nullptr;
   const auto path = host_path(dos_name);

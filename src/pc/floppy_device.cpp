@@ -1,40 +1,56 @@
 #include "pc/floppy_device.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "pc/disk_image.h"
-#include "pc/libdsk_status.h"
 
 namespace pc {
 
-// A drive is a device file; a name under /dev that names nothing is taken
-// for a drive too, so that a mistyped one is refused as a drive.
 bool device_path(const std::string& path) {
   struct stat s {};
-  if (stat(path.c_str(), &s) == 0) return S_ISBLK(s.st_mode) || S_ISCHR(s.st_mode);
+  if (stat(path.c_str(), &s) == 0)
+    return S_ISBLK(s.st_mode) && major(s.st_rdev) == DISKETTE_DRIVE_MAJOR;
   return path.starts_with("/dev/");
 }
 
-FloppyDevice::FloppyDevice(std::string path, bool read_only)
-    : path_(std::move(path)),
-      read_only_(read_only),
-      geometry_(libdsk_geometry(DRIVE_CYLINDERS, MEDIUM_HEADS, GEOMETRY_360K.sectors)) {}
+FloppyDevice::FloppyDevice(std::string path, bool read_only, int fd)
+    : path_(std::move(path)), read_only_(read_only), fd_(fd) {}
+
+FloppyDevice::~FloppyDevice() {
+  drive_.reset();
+  ::close(fd_);
+}
 
 std::unique_ptr<FloppyDevice> FloppyDevice::open(const std::string& path, bool read_only,
                                                  std::string& error) {
-  std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only));
   const std::string refused = path + " cannot be opened as a diskette drive: ";
-  // The host's reason where there is one: libdsk only says it rejects it.
-  if (access(path.c_str(), R_OK) != 0) {
+  // O_NONBLOCK: a drive without a diskette opens all the same.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat s {};
+  if (fd < 0 || fstat(fd, &s) != 0) {
     error = refused + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return nullptr;
   }
-  if (const dsk_err_t e = device->drive_.open(path, "floppy", false)) {
-    error = refused + dsk_strerror(e);
+  std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only, fd));
+  if (!S_ISBLK(s.st_mode) || major(s.st_rdev) != DISKETTE_DRIVE_MAJOR) {
+    error = refused + "it is no longer a diskette drive";
+    return nullptr;
+  }
+  device->drive_ = media::LibdskWorker::start(media::WorkerTask::Drive, fd, path, error);
+  if (!device->drive_) {
+    error = refused + error;
+    return nullptr;
+  }
+  if (!device->drive_->open("floppy", false, error)) {
+    const std::string printed = device->drive_->messages();
+    error = refused + error + (printed.empty() ? "" : " (libdsk: " + printed + ")");
     return nullptr;
   }
   return device;
@@ -46,18 +62,12 @@ bool FloppyDevice::has_track(uint8_t cylinder, uint8_t head) const {
 
 uint8_t FloppyDevice::read(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                            uint8_t* buffer) {
-  for (int s = first; s < first + count; ++s, buffer += SECTOR_BYTES)
-    if (const dsk_err_t e = dsk_pread(drive_.get(), &geometry_, buffer, cylinder, head, s))
-      return bios_status_of_libdsk(e);
-  return DISK_OK;
+  return drive_->read(GEOMETRY_360K, cylinder, head, first, count, buffer);
 }
 
 uint8_t FloppyDevice::write(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                             const uint8_t* buffer) {
-  for (int s = first; s < first + count; ++s, buffer += SECTOR_BYTES)
-    if (const dsk_err_t e = dsk_pwrite(drive_.get(), &geometry_, buffer, cylinder, head, s))
-      return bios_status_of_libdsk(e);
-  return DISK_OK;
+  return drive_->write(GEOMETRY_360K, cylinder, head, first, count, buffer);
 }
 
 uint8_t FloppyDevice::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
@@ -69,13 +79,7 @@ uint8_t FloppyDevice::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint
 
 uint8_t FloppyDevice::format(uint8_t cylinder, uint8_t head,
                              const std::vector<AddressField>& fields) {
-  std::vector<DSK_FORMAT> layout;
-  for (const AddressField& f : fields)
-    layout.push_back({f.cylinder, f.head, f.sector, size_t(128) << f.size_code});
-  DSK_GEOMETRY geometry = geometry_;
-  geometry.dg_sectors = dsk_psect_t(fields.size());
-  return bios_status_of_libdsk(
-      dsk_pformat(drive_.get(), &geometry, cylinder, head, layout.data(), FORMAT_FILL));
+  return drive_->format(GEOMETRY_360K, cylinder, head, fields);
 }
 
 }  // namespace pc

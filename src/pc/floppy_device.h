@@ -1,26 +1,33 @@
 // A real diskette drive of the host (/dev/fd0), through libdsk's Linux
-// floppy driver: every read, write, verify and format goes to the
-// hardware, and libdsk's errors come back as the status bytes a PC's BIOS
-// gives (pc/libdsk_status.h). The drive is taken to be a 5¼-inch
-// double-density one of 40 cylinders.
+// floppy driver in a confined worker process (media/libdsk_worker.h):
+// every read, write, verify and format goes to the hardware, and libdsk's
+// errors come back as the status bytes a PC's BIOS gives. A worker that
+// fails leaves the drive not ready (80h). The drive is taken to be a
+// 5¼-inch double-density one of 40 cylinders.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "media/libdsk_worker.h"
 #include "pc/disk_medium.h"
-#include "pc/libdsk_handle.h"
 
 namespace pc {
 
-// Whether `path` names a device rather than an image file.
+// A Linux diskette drive is a block device of this major number.
+constexpr unsigned DISKETTE_DRIVE_MAJOR = 2;
+
+// Whether `path` names a diskette drive rather than an image file: a block
+// device of the diskette drives' major number, or a name under /dev that
+// names nothing (so that a mistyped drive is refused as a drive).
 bool device_path(const std::string& path);
 
 class FloppyDevice : public DiskMedium {
  public:
-  // Null and the reason when libdsk cannot open the drive.
+  // Null and the reason when the drive cannot be opened.
   static std::unique_ptr<FloppyDevice> open(const std::string& path, bool read_only,
                                             std::string& error);
+  ~FloppyDevice() override;
 
   const std::string& path() const override { return path_; }
   std::string format_name() const override { return path_; }
@@ -41,12 +48,12 @@ class FloppyDevice : public DiskMedium {
   uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
 
  private:
-  FloppyDevice(std::string path, bool read_only);
+  FloppyDevice(std::string path, bool read_only, int fd);
 
   std::string path_;
   bool read_only_;
-  LibdskHandle drive_;
-  DSK_GEOMETRY geometry_;
+  int fd_;
+  std::unique_ptr<media::LibdskWorker> drive_;
 };
 
 }  // namespace pc

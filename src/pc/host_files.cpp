@@ -16,6 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// As many links as the kernel follows in a path.
+constexpr int MAX_LINKS = 40;
+constexpr const char* FOREIGN_LINK =
+    "The file is a link that belongs to another user: it is not followed.";
+constexpr const char* TOO_MANY_LINKS =
+    "The file is a link in a loop of links: it leads to no file.";
+
 // What the stream of a replacement writes to.
 struct Replacement {
   std::unique_ptr<ReplacementFile> file;
@@ -55,12 +62,30 @@ std::FILE* open_regular_file(const fs::path& path, const char* mode) {
 std::FILE* open_replacement(const fs::path& path) {
   if (!ReplacementFile::replaceable(path)) return nullptr;
   auto replacement = std::make_unique<Replacement>();
-  replacement->file = ReplacementFile::create(path, ReplacementFile::new_file_mode());
+  replacement->file = ReplacementFile::create(path, ReplacementFile::mode_to_keep(path));
   if (!replacement->file) return nullptr;
   std::FILE* file = ::fopencookie(replacement.get(), "w",
                                   {nullptr, write_replacement, nullptr, close_replacement});
   if (file) replacement.release();  // the stream owns it now; close_replacement frees it
   return file;
+}
+
+std::optional<fs::path> write_target(const fs::path& path, std::string& refusal) {
+  fs::path target = path;
+  for (int links = 0; links <= MAX_LINKS; ++links) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
+    if (status.st_uid != ::geteuid()) {
+      refusal = FOREIGN_LINK;
+      return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path leads_to = fs::read_symlink(target, ec);
+    if (ec) return target;                     // no longer a link: nothing is followed
+    target = target.parent_path() / leads_to;  // an absolute one replaces the folder
+  }
+  refusal = TOO_MANY_LINKS;
+  return std::nullopt;
 }
 
 }  // namespace pc

@@ -45,15 +45,19 @@ class ImageFormat {
 
 constexpr const char* RAW_FORMAT_NAME = "raw";
 
-// Raw sector dumps (".img", ".ima"); the size of the file gives the geometry.
-std::unique_ptr<ImageFormat> raw_format();
+// Raw sector dumps (".img", ".ima"); the size of the file gives the
+// geometry. `guessed` when nothing but libdsk's failure to find another
+// format in the file says it is one, which a refusal then says.
+std::unique_ptr<ImageFormat> raw_format(bool guessed = false);
 
 // An image in libdsk's format `type` ("imd", "tele", "dsk", ...).
 std::unique_ptr<ImageFormat> archive_format(const std::string& type);
 // Whether libdsk knows image type `type`.
 bool archive_type_known(const std::string& type);
-// The type libdsk finds in the open file `fd`, or nothing.
-std::optional<std::string> detect_archive_type(int fd);
+// The format libdsk finds in the open file `fd`: an archive format that
+// reads it with the worker that found it, or the raw format when libdsk
+// takes it for a raw dump; null and the reason when libdsk cannot read it.
+std::unique_ptr<ImageFormat> found_format(int fd, std::string& error);
 // The archive type a new file at `path` is written in, by its name's
 // ending (".imd", ".td0", ".cqm", ".dsk"); nothing for a raw image.
 std::optional<std::string> archive_type_for_name(const std::string& path);

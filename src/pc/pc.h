@@ -76,6 +76,11 @@ void dos_free(void* block);
 // takes the place of the old one only when fclose succeeds; until then, and
 // whenever a write or the close fails, the old file stays as it was.
 std::FILE* dos_fopen(const char* name, const char* mode);
+// Why the last dos_fopen for writing failed when the host refused the file
+// for a reason of its own, such as a link that belongs to another user: a
+// line for the screen. Empty when it did not fail so (a full disk, a
+// missing folder).
+const char* dos_write_refusal();
 // As dos_fopen, and a file opened for reading that is not found is also
 // looked for in the append directory, like DOS's APPEND: for the help and
 // manual files, which are installed there.

@@ -38,6 +38,8 @@ bool read_all(int fd, uint8_t* bytes, size_t length, off_t offset) {
 
 class RawFormat : public ImageFormat {
  public:
+  explicit RawFormat(bool guessed) : guessed_(guessed) {}
+
   std::string name() const override { return RAW_FORMAT_NAME; }
   bool writable() const override { return true; }
 
@@ -45,8 +47,12 @@ class RawFormat : public ImageFormat {
                                    Diskette& medium, std::string& error) override {
     const std::optional<DiskGeometry> geometry = geometry_of_size(uintmax_t(file.st_size));
     if (!geometry) {
-      error = path + " is " + std::to_string(file.st_size) +
-              " bytes long, not the size of a raw image of a " + raw_sizes_known() + " diskette";
+      const std::string size = std::to_string(file.st_size) +
+                               " bytes long, not the size of a raw image of a " +
+                               raw_sizes_known() + " diskette";
+      error = guessed_
+                  ? path + " is neither an archive libdsk can read nor a raw image: it is " + size
+                  : path + " is " + size;
       return std::nullopt;
     }
     std::vector<uint8_t> bytes(geometry->bytes());
@@ -87,10 +93,15 @@ class RawFormat : public ImageFormat {
 
   // Each track went to the file as it was written.
   bool complete(int, const DiskGeometry&, const Diskette&) override { return true; }
+
+ private:
+  bool guessed_;
 };
 
 }  // namespace
 
-std::unique_ptr<ImageFormat> raw_format() { return std::make_unique<RawFormat>(); }
+std::unique_ptr<ImageFormat> raw_format(bool guessed) {
+  return std::make_unique<RawFormat>(guessed);
+}
 
 }  // namespace pc

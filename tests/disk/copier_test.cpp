@@ -273,6 +273,26 @@ TEST_F(Copier, CopyingOntoTheDisketteJustLoadedEndsInCopyErrorCode1AndLeavesItAl
   EXPECT_EQ(read_file(blank), master);
 }
 
+// Load B:, then Load A:: the source is A's diskette now, and B's may take
+// the copy; A's is the one protected.
+TEST_F(Copier, TheSourceIsTheDisketteLoadedLast) {
+  const std::string a = dir.file("a.img"), b = dir.file("b.img");
+  write_file(a, read_file(sample("360k")));
+  write_file(b, read_file(sample("320k")));
+  insert(A, a);
+  insert(B, b);
+  ASSERT_EQ(load_source_disk(B), 0);
+  ASSERT_EQ(load_source_disk(A), 0);
+  EXPECT_EQ(copy_to_b(), 0);
+  EXPECT_EQ(read_file(b), read_file(sample("360k")));
+
+  KeyScript script(pc, {key::ENTER});
+  EXPECT_EQ(copy_disk(A, source_format), 1);
+  ASSERT_EQ(script.waits(), 1u);
+  EXPECT_EQ(script.row(0, 11), inside(9, 68, " Error code (F1 for help): 1  "));
+  EXPECT_EQ(read_file(a), read_file(sample("360k")));
+}
+
 TEST_F(Copier, AnImageChangedOnTheHostIsLoadedAsItIsNow) {
   ASSERT_TRUE(installed({"mformat", "mcopy", "mdir"}));
   const std::string image = mtools_image("disk.img", "360");

@@ -15,7 +15,6 @@ send c
 wait_for "1 Load A:"
 send 1
 wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
-status_line() { screen_text | sed -n 26p; }
 # Once a copy is complete, the status line names the next blank; the copy
 # is done when the Copy pull-down, hidden meanwhile, is back.
 for n in 1 2 3 4 5; do

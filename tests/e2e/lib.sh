@@ -46,6 +46,8 @@ start() {
 }
 
 screen_text() { tmux -L "$SOCKET" capture-pane -p; }
+# The status line below the 25 rows of the screen.
+status_line() { screen_text | sed -n 26p; }
 screen_with_colours() { tmux -L "$SOCKET" capture-pane -p -e; }
 send() { tmux -L "$SOCKET" send-keys "$@"; }
 
@@ -129,6 +131,7 @@ program_pid() {
 # After the program ended: the status it ended with, and a sane terminal.
 expect_exit() {
   wait_for "EXIT=$1"
+  wait_for "extproc" 5  # the last of what stty -a prints
   screen_text | grep -q -- ' icanon' || fail "terminal left without canonical input"
   screen_text | grep -q -- ' echo ' || fail "terminal left without echo"
 }

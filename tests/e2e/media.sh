@@ -10,7 +10,6 @@ cp "$SAMPLES/sample-160k.img" small.img
 cp "$SAMPLES/sample-160k.img" "ł日本.img"
 head -c 1000 /dev/zero > odd.img
 
-status_line() { screen_text | sed -n 26p; }
 
 start "$VANTREL"
 past_title

@@ -90,7 +90,6 @@ cmp -s copy.img "$SAMPLES/sample-360k.img" || fail "the copy differs from the so
 restart_tmux
 start "$VANTREL --drive-speed real -a $SAMPLES/sample-160k.img:ro"
 past_title
-status_line() { screen_text | sed -n 26p; }
 status_line | grep -q "real drives  F12 diskettes" || fail "the status line does not name the speed"
 send c
 wait_for "1 Load A:"

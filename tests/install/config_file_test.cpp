@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -281,7 +282,7 @@ TEST(ConfigFile, OnlyLettersDigitsAndFileNamePunctuationCanBeTyped) {
 
 // A save that cannot be completed reports it, changes nothing in memory,
 // and leaves whatever had the file's name exactly as it was: no file is
-// deleted, nothing is written through a link, no temporary stays behind.
+// deleted, nothing is written to a device, no temporary stays behind.
 TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTheyWere) {
   const std::string saved = bytes_of(unusual_record());
   struct Case {
@@ -298,12 +299,6 @@ TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTh
       {"a link to a device that is always full", "FULL.CNF",
        [](const FileFixture& f, const std::string& name, const std::string&) {
          std::filesystem::create_symlink("/dev/full", f.host(name));
-       },
-       false},
-      {"a link to a saved configuration", "VNTL.CNF",
-       [](const FileFixture& f, const std::string& name, const std::string& bytes) {
-         f.drive.write("SAVED.CNF", bytes);
-         std::filesystem::create_symlink(f.host("SAVED.CNF"), f.host(name));
        },
        false},
       {"a saved configuration on a disk that is full", "VNTL.CNF",
@@ -357,4 +352,92 @@ TEST(ConfigFile, AFifoOrFolderAsConfigurationFileOrHelpIndexCountsAsMissing) {
     EXPECT_EQ(load_manual_index(), 0);
     EXPECT_EQ(f.pc.screen.key_waits(), 0u);
   }
+}
+
+// Retain through a link of the user's own replaces the file the link leads
+// to, in that file's folder, and keeps its permissions; the link stays.
+TEST(ConfigFile, RetainSavesThroughALinkOfTheUsersOwnAndKeepsThePermissions) {
+  namespace fs = std::filesystem;
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct Case {
+    const char* name;
+    const char* link;    // VNTL.CNF is a link to the target; none: the target is VNTL.CNF
+    const char* target;  // where the settings are saved
+    mode_t mode;         // of the saved file before; 0: there is none
+  } cases[] = {
+      {"a link to a file of mode 0600", "dots/vantrel.cnf", "dots/vantrel.cnf", 0600},
+      {"a link to a file of mode 0640", "home/dots/vantrel.cnf", "home/dots/vantrel.cnf", 0640},
+      {"a file of mode 0600", nullptr, "VNTL.CNF", 0600},
+      {"a link to a file not made yet", "dots/new.cnf", "dots/new.cnf", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileFixture f;
+    const fs::path root = f.drive.options().c_root;
+    fs::create_directories(fs::path(f.host(c.target)).parent_path());
+    if (c.mode) {
+      f.drive.write(c.target, bytes_of(unusual_record()));
+      fs::permissions(f.host(c.target), fs::perms(c.mode));
+    }
+    if (c.link) fs::create_symlink(c.link, f.host("VNTL.CNF"));
+    pending_config.secondary_background = 6;
+    KeyScript script(f.pc, {key::ENTER});
+    retain_config();
+    ASSERT_EQ(script.waits(), 1u);
+    EXPECT_EQ(f.beeps(), 0u);
+    EXPECT_TRUE(same(live_config, pending_config));
+    const std::vector<uint8_t> saved = read_file(f.host(c.target).string());
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), bytes_of(pending_config));
+    EXPECT_EQ(fs::status(f.host(c.target)).permissions(),
+              fs::perms(c.mode ? c.mode : 0666 & ~mask));
+    if (c.link) {
+      ASSERT_TRUE(fs::is_symlink(f.host("VNTL.CNF")));
+      EXPECT_EQ(fs::read_symlink(f.host("VNTL.CNF")), c.link);
+    }
+    for (const fs::path& folder : {root, fs::path(f.host(c.target)).parent_path()})
+      for (const std::string& entry : folder_state(folder))
+        EXPECT_FALSE(entry.starts_with(".")) << "a temporary is left: " << entry;
+  }
+}
+
+// A link that belongs to someone else is not written through: the box
+// says so in place of its question about disk space.
+TEST(ConfigFile, RetainRefusesALinkOfSomeoneElsesAndSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+  FileFixture f;
+  const std::string saved = bytes_of(unusual_record());
+  f.drive.write("SAVED.CNF", saved);
+  std::filesystem::create_symlink("SAVED.CNF", f.host("VNTL.CNF"));
+  ASSERT_EQ(lchown(f.host("VNTL.CNF").c_str(), 65534, 65534), 0);
+  const std::vector<std::string> folder_before = folder_state(f.drive.options().c_root);
+  pending_config.secondary_background = 6;
+  const ConfigRecord live = live_config, pending = pending_config;
+  KeyScript script(f.pc, {key::ENTER, 'x'});
+  retain_config();
+  ASSERT_EQ(script.waits(), 2u);
+  expect_rows(
+      script, 1,
+      file_window(SAVE_TITLE,
+                  {"  Disk error!  Couldn't save VNTL.CNF!",
+                   "  The file is a link that belongs to another user: it is not followed.",
+                   "  Correct the problem and try to save again!  Press any key to continue."}));
+  EXPECT_EQ(f.beeps(), 1u);
+  EXPECT_TRUE(same(live_config, live));
+  EXPECT_TRUE(same(pending_config, pending));
+  EXPECT_EQ(folder_state(f.drive.options().c_root), folder_before);
+
+  // A save that fails for want of room afterwards asks about room again.
+  std::filesystem::remove(f.host("VNTL.CNF"));
+  f.drive.write("VNTL.CNF", saved);
+  KeyScript full(f.pc, {key::ENTER, 'x'});
+  {
+    FileSizeLimit limit(10);
+    retain_config();
+  }
+  ASSERT_EQ(full.waits(), 2u);
+  EXPECT_EQ(full.row(1, 12),
+            file_window(SAVE_TITLE, {"",
+                                     "  Are you out of disk space?  Do you have a write "
+                                     "protect on the diskette?"})[12]);
 }

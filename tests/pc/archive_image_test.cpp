@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "media/libdsk_handle.h"
+#include "media/libdsk_status.h"
 #include "pc/disk_image.h"
 #include "pc/diskette_controller.h"
-#include "pc/libdsk_handle.h"
-#include "pc/libdsk_status.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -79,9 +79,9 @@ constexpr ArchiveType IMD = ARCHIVE_TYPES[0];
 // beyond the track holds F6h.
 void write_archive(const char* type, const std::string& path, const pc::DiskGeometry& g,
                    const std::vector<uint8_t>& bytes, const Layout& layout) {
-  pc::LibdskHandle archive;
+  media::LibdskHandle archive;
   ASSERT_EQ(archive.open(path, type, true), DSK_ERR_OK);
-  DSK_GEOMETRY geometry = pc::libdsk_geometry(g.cylinders, g.heads, g.sectors);
+  DSK_GEOMETRY geometry = media::libdsk_geometry(g.cylinders, g.heads, g.sectors);
   const std::vector<uint8_t> filler(SECTOR, pc::FORMAT_FILL);
   for (uint8_t c = 0; c < g.cylinders; ++c)
     for (uint8_t h = 0; h < g.heads; ++h) {
@@ -109,7 +109,7 @@ struct Archive {
 };
 Archive read_archive(const std::string& path) {
   Archive found;
-  pc::LibdskHandle image;
+  media::LibdskHandle image;
   DSK_GEOMETRY g{};
   if (image.open(path, nullptr, false) != DSK_ERR_OK || dsk_getgeom(image.get(), &g) != DSK_ERR_OK)
     return found;
@@ -284,7 +284,7 @@ TEST(LibdskStatus, EachErrorGivesTheStatusAPcDriveGivesForIt) {
       {DSK_ERR_SYSERR, 0x20},   {DSK_ERR_NOTIMPL, 0x20}, {DSK_ERR_UNKNOWN, 0x20},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pc::bios_status_of_libdsk(c.error), c.status) << "libdsk error " << c.error;
+    EXPECT_EQ(media::bios_status_of_libdsk(c.error), c.status) << "libdsk error " << c.error;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(DiskFault, TheCommandLineFormIsRead) {
       {"b:39:1:Verify:80", 1, 39, 1, 0, DiskOperation::Verify, 0x80, DiskFault::ALWAYS},
       {"a:79:0:9:format:4", 0, 79, 0, 9, DiskOperation::Format, 0x04, DiskFault::ALWAYS},
       {"a:5:0:any:ff:1", 0, 5, 0, 0, DiskOperation::Any, 0xFF, 1},
+      {"a:5:0:any:ff:1000000", 0, 5, 0, 0, DiskOperation::Any, 0xFF, 1'000'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -49,8 +50,9 @@ TEST(DiskFault, MistakesAreRefusedWithAReason) {
       {"a:1:0:5", "operation"},
       {"a:1:0:read:00", "status"},
       {"a:1:0:read:1g", "status"},
-      {"a:1:0:read:10:0", "count"},
-      {"a:1:0:read:10:-2", "count"},
+      {"a:1:0:read:10:0", "the count is a number of times from 1 to 1000000"},
+      {"a:1:0:read:10:-2", "the count is a number of times from 1 to 1000000"},
+      {"a:1:0:read:10:1000001", "the count is a number of times from 1 to 1000000"},
       {"a:1:0:2:read:10:1:9", "DRIVE:CYLINDER"},
       {"a:1:0:read:10:1:9", "too many"},
   };

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "pc/disk_image.h"
 #include "support/file_size_limit.h"
@@ -36,6 +39,45 @@ std::vector<uint8_t> slice(const std::vector<uint8_t>& bytes, size_t offset, siz
 }
 
 bool is_root() { return geteuid() == 0; }
+
+// Another process, as another Vantrel would be: it runs `body` and ends
+// with the status `body` returns (or as `body` ends it).
+class OtherProcess {
+ public:
+  explicit OtherProcess(const std::function<int()>& body) : pid_(fork()) {
+    if (pid_ == 0) _exit(body());
+  }
+  // How it ended, as waitpid tells it.
+  int wait() {
+    int status = -1;
+    waitpid(pid_, &status, 0);
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// One process tells another that it may go on.
+class Signal {
+ public:
+  Signal() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Signal() {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void give() { EXPECT_EQ(write(fds_[1], "!", 1), 1); }
+  bool wait() {
+    char c = 0;
+    return read(fds_[0], &c, 1) == 1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+bool exited_well(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 class Diskettes : public ::testing::Test {
  protected:
@@ -478,6 +520,24 @@ TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
   EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
 }
 
+TEST_F(Diskettes, ADestinationOfAnyLegalNameTakesACopy) {
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+  for (const size_t length : {size_t(246), size_t(251)}) {  // with ".img": 250 and 255 bytes
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length, 'L') + ".img";
+    for (const bool existing : {false, true}) {
+      if (existing) write_file(dir.file(name), patterned_image(SIZE_160K));
+      insert(B, dir.file(name));
+      ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+      disks.eject(B);
+      EXPECT_EQ(read_file(dir.file(name)), image);
+      EXPECT_EQ(files(), std::vector<std::string>{name});
+      fs::remove(dir.file(name));
+    }
+  }
+}
+
 TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
   const std::vector<uint8_t> victim_bytes = patterned_image(SIZE_160K);
   const std::string victim = make_image("victim.img", victim_bytes);
@@ -544,7 +604,7 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
 
     std::vector<uint8_t> image = patterned_image(SIZE_320K);
     image[SECTOR] = 0xFF;
-    write_file(dir.file("copies/copy-04.img"), {});  // someone else's file: skipped
+    write_file(dir.file("copies/copy-04.img"), {0x0D, 0x0A});  // someone else's file: skipped
     for (const int n : {2, 3, 5}) {
       ASSERT_EQ(copy(B, image, pc::GEOMETRY_320K), pc::DISK_OK);
       EXPECT_EQ(read_file(dir.file("copies/copy-0" + std::to_string(n) + ".img")), image);
@@ -556,7 +616,7 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
                                                        "copy-04.img", "copy-05.img"}))
       << "the unused claim is gone";
   EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), patterned_image(SIZE_360K));
-  EXPECT_TRUE(read_file(dir.file("copies/copy-04.img")).empty());
+  EXPECT_EQ(read_file(dir.file("copies/copy-04.img")), (std::vector<uint8_t>{0x0D, 0x0A}));
 }
 
 TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
@@ -587,6 +647,113 @@ TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
   EXPECT_EQ(read_file(dir.file("copies/copy-04.img")), second);
 }
 
+// A run killed half way through a copy leaves its claim and the copy in
+// progress; the next run takes the claim up first and removes the copy
+// in progress once it writes to the folder.
+TEST_F(Diskettes, WhatAKilledRunLeftIsTakenUpOrRemovedByTheNext) {
+  fs::create_directory(dir.file("copies"));
+  const std::string pattern = dir.file("copies/copy-%02d.img");
+  std::vector<uint8_t> image = patterned_image(SIZE_360K);
+  image[SECTOR] = 0xFD;
+  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  half.cylinders = 20;
+  OtherProcess killed_run([&] {
+    DisketteSystem run;
+    std::string error;
+    if (!run.insert(B, pattern, error)) return 1;
+    std::swap(run, disks);
+    if (copy(B, image, half) != pc::DISK_OK) return 2;
+    kill(getpid(), SIGKILL);
+    return 3;
+  });
+  ASSERT_TRUE(killed(killed_run.wait()));
+  const std::vector<std::string> left = files("copies");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[0].starts_with(".copy-01.img.vantrel-")) << left[0];
+  EXPECT_EQ(left[1], "copy-01.img");
+  EXPECT_TRUE(read_file(dir.file("copies/copy-01.img")).empty());
+
+  {
+    DisketteSystem next;
+    std::string error;
+    ASSERT_TRUE(next.insert(B, pattern, error)) << error;
+    std::swap(next, disks);
+    EXPECT_EQ(disks.describe(B).text(), "copy-01.img [auto 1, blank]") << "the claim is taken up";
+    ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+    EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), image);
+    EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img"}))
+        << "the abandoned copy in progress is gone";
+    std::swap(next, disks);
+  }
+  EXPECT_EQ(files("copies"), std::vector<std::string>{"copy-01.img"}) << "no empty claim stays";
+}
+
+// The copy in progress of another Vantrel that is running is left alone,
+// and so is its claim.
+TEST_F(Diskettes, ARunningVantrelKeepsItsClaimAndItsCopyInProgress) {
+  fs::create_directory(dir.file("copies"));
+  const std::string pattern = dir.file("copies/copy-%02d.img");
+  std::vector<uint8_t> first = patterned_image(SIZE_360K), second(SIZE_360K, 0x77);
+  first[SECTOR] = second[SECTOR] = 0xFD;
+  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  half.cylinders = 20;
+  Signal halfway, go_on;
+  OtherProcess other([&] {
+    DisketteSystem run;
+    std::string error;
+    if (!run.insert(B, pattern, error)) return 1;
+    std::swap(run, disks);
+    if (copy(B, first, half) != pc::DISK_OK) return 2;
+    halfway.give();
+    if (!go_on.wait()) return 3;
+    const uint8_t finished = copy(B, first, pc::GEOMETRY_360K, true, 20);
+    std::swap(run, disks);  // ends with this Vantrel, which removes its next claim
+    return finished == pc::DISK_OK ? 0 : 4;
+  });
+  ASSERT_TRUE(halfway.wait());
+  insert(B, pattern);
+  EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
+  ASSERT_EQ(copy(B, second, pc::GEOMETRY_360K), pc::DISK_OK);
+  go_on.give();
+  ASSERT_TRUE(exited_well(other.wait()));
+  EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), first) << "its copy was finished";
+  EXPECT_EQ(read_file(dir.file("copies/copy-02.img")), second);
+  disks.eject(B);
+  EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img"}));
+}
+
+TEST_F(Diskettes, TwoRunningVantrelsNeverShareANumber) {
+  constexpr int COPIES = 8;  // each
+  fs::create_directory(dir.file("copies"));
+  const std::string pattern = dir.file("copies/c-%d.img");
+  std::vector<uint8_t> first = patterned_image(SIZE_160K), second(SIZE_160K, 0x77);
+  first[SECTOR] = second[SECTOR] = 0xFE;
+  Signal start;
+  auto copies = [&](const std::vector<uint8_t>& image) {
+    DisketteSystem run;
+    std::string error;
+    if (!run.insert(B, pattern, error)) return 1;
+    std::swap(run, disks);
+    for (int i = 0; i < COPIES; ++i)
+      if (copy(B, image, pc::GEOMETRY_160K) != pc::DISK_OK) return 2;
+    std::swap(run, disks);
+    return 0;
+  };
+  OtherProcess other([&] { return start.wait() ? copies(second) : 3; });
+  start.give();
+  EXPECT_EQ(copies(first), 0);
+  ASSERT_TRUE(exited_well(other.wait()));
+  int of_first = 0, of_second = 0;
+  for (const std::string& name : files("copies")) {
+    const std::vector<uint8_t> bytes = read_file(dir.file("copies/" + name));
+    of_first += bytes == first;
+    of_second += bytes == second;
+  }
+  EXPECT_EQ(files("copies").size(), size_t(2 * COPIES)) << "no claim stays, none is shared";
+  EXPECT_EQ(of_first, COPIES);
+  EXPECT_EQ(of_second, COPIES);
+}
+
 TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) {
   const std::vector<uint8_t> image = patterned_image(SIZE_360K);
   const std::string path = make_image("master.img", image);
@@ -609,6 +776,42 @@ TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) 
   insert(A, path);  // put in again, as another diskette would be
   EXPECT_EQ(disks.describe(A).text(), "master.img");
   EXPECT_EQ(format(A, 0, 0), pc::DISK_OK);
+}
+
+TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
+  std::vector<uint8_t> a_image = patterned_image(SIZE_360K), b_image(SIZE_360K, 0x66);
+  a_image[SECTOR] = b_image[SECTOR] = 0xFD;
+  const std::string a = make_image("a.img", a_image), b = make_image("b.img", b_image);
+  insert(A, a);
+  insert(B, b);
+  struct Step {
+    uint8_t drive;
+    uint8_t cylinders;        // read from cylinder 0 on
+    const char* a_described;  // what the drives then say
+    const char* b_described;
+  } steps[] = {
+      {B, 40, "a.img", "b.img [src, ro]"},
+      {A, 39, "a.img", "b.img [src, ro]"},  // a load that failed
+      {A, 40, "a.img [src, ro]", "b.img"},
+      {A, 40, "a.img [src, ro]", "b.img"},
+      {B, 40, "a.img", "b.img [src, ro]"},
+      {A, 40, "a.img [src, ro]", "b.img"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message()
+                 << "drive " << int(step.drive) << ", " << int(step.cylinders) << " cylinders");
+    for (uint8_t c = 0; c < step.cylinders; ++c)
+      for (uint8_t h = 0; h < 2; ++h) {
+        read(step.drive, c, h, 1, 9);
+        ASSERT_EQ(last_status, pc::DISK_OK);
+      }
+    EXPECT_EQ(disks.describe(A).text(), step.a_described);
+    EXPECT_EQ(disks.describe(B).text(), step.b_described);
+  }
+  EXPECT_EQ(copy(A, b_image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED) << "the source";
+  EXPECT_EQ(copy(B, a_image, pc::GEOMETRY_360K), pc::DISK_OK) << "no longer the source";
+  EXPECT_EQ(read_file(b), a_image);
+  EXPECT_EQ(read_file(a), a_image);
 }
 
 TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {

@@ -88,7 +88,7 @@ TEST_F(DosFilesTest, OnlyRegularFilesAreReadAlsoInTheAppendDirectory) {
     SCOPED_TRACE(name);
     EXPECT_EQ(files.open_appended(name, "rb"), nullptr);
   }
-  EXPECT_EQ(files.open("VNTL.CNF", "wb"), nullptr) << "a link is not written through";
+  EXPECT_EQ(files.open("VNTL.CNF", "wb"), nullptr) << "a link to a device is not written through";
   EXPECT_EQ(files.open("VNTL.CNF", "ab"), nullptr);
   EXPECT_TRUE(fs::is_symlink(root / "VNTL.CNF"));
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,4 +108,65 @@ TEST(Replacement, NeverFollowsOrReplacesWhatIsNotARegularFile) {
   EXPECT_FALSE(fs::exists(dir.path / "nowhere"));
   EXPECT_EQ(names_in(dir.path),
             (std::vector<std::string>{"dangling", "fifo", "folder", "link", "target"}));
+}
+
+TEST(Replacement, KeepsThePermissionsOfTheFileItReplaces) {
+  for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    write_file(dir.file("VNTL.CNF"), OLD_BYTES);
+    ASSERT_EQ(chmod(dir.file("VNTL.CNF").c_str(), mode), 0);
+    ASSERT_EQ(write_and_close(pc::open_replacement(dir.path / "VNTL.CNF"), 3), 0);
+    EXPECT_EQ(read_file(dir.file("VNTL.CNF")), (std::vector<uint8_t>{'n', 'n', 'n'}));
+    EXPECT_EQ(fs::status(dir.path / "VNTL.CNF").permissions(), fs::perms(mode));
+  }
+}
+
+TEST(WriteTarget, IsTheFileTheUsersOwnLinksLeadTo) {
+  TempDir dir;
+  fs::create_directories(dir.path / "dots");
+  write_file(dir.file("dots/vantrel.cnf"), OLD_BYTES);
+  fs::create_symlink("dots/vantrel.cnf", dir.path / "relative.cnf");
+  fs::create_symlink(dir.path / "dots/vantrel.cnf", dir.path / "absolute.cnf");
+  fs::create_symlink("relative.cnf", dir.path / "chain.cnf");
+  fs::create_symlink("../dots/vantrel.cnf", dir.path / "dots/up.cnf");
+  fs::create_symlink("dots/new.cnf", dir.path / "dangling.cnf");
+  fs::create_symlink("loop-b", dir.path / "loop-a");
+  fs::create_symlink("loop-a", dir.path / "loop-b");
+  const fs::path target = dir.path / "dots/vantrel.cnf";
+  struct Case {
+    const char* name;
+    std::optional<fs::path> target;  // none: refused
+  } cases[] = {
+      {"plain.cnf", dir.path / "plain.cnf"},  // no file yet: itself
+      {"dots/vantrel.cnf", target},
+      {"relative.cnf", target},
+      {"absolute.cnf", target},
+      {"chain.cnf", target},
+      {"dots/up.cnf", target},
+      {"dangling.cnf", dir.path / "dots/new.cnf"},
+      {"loop-a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string refusal;
+    const std::optional<fs::path> found = pc::write_target(dir.path / c.name, refusal);
+    EXPECT_EQ(found.value_or(fs::path()).lexically_normal(), c.target.value_or(fs::path()));
+    EXPECT_EQ(refusal.empty(), c.target.has_value()) << refusal;
+  }
+}
+
+TEST(WriteTarget, IsNoneThroughALinkThatBelongsToSomeoneElse) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+  TempDir dir;
+  write_file(dir.file("theirs.cnf"), OLD_BYTES);
+  fs::create_symlink(dir.path / "theirs.cnf", dir.path / "VNTL.CNF");
+  ASSERT_EQ(lchown(dir.file("VNTL.CNF").c_str(), 65534, 65534), 0);
+  fs::create_symlink("VNTL.CNF", dir.path / "mine.cnf");  // one of ours leading to it
+  for (const char* name : {"VNTL.CNF", "mine.cnf"}) {
+    SCOPED_TRACE(name);
+    std::string refusal;
+    EXPECT_FALSE(pc::write_target(dir.path / name, refusal));
+    EXPECT_EQ(refusal, "The file is a link that belongs to another user: it is not followed.");
+  }
 }

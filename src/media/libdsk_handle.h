@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace pc {
+namespace media {
 
 class LibdskHandle {
  public:
@@ -35,4 +35,4 @@ std::string name_of_open_file(int fd);
 // of `cylinders`, `heads` and `sectors` with, 512 bytes a sector from 1.
 DSK_GEOMETRY libdsk_geometry(unsigned cylinders, unsigned heads, unsigned sectors);
 
-}  // namespace pc
+}  // namespace media

@@ -1,12 +1,12 @@
-#include "pc/libdsk_handle.h"
+#include "media/libdsk_handle.h"
+
+#include "media/geometry.h"
 
 #ifdef VANTREL_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "pc/diskette_tracks.h"
-
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -51,4 +51,4 @@ DSK_GEOMETRY libdsk_geometry(unsigned cylinders, unsigned heads, unsigned sector
   return geometry;
 }
 
-}  // namespace pc
+}  // namespace media

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace pc {
+namespace media {
 
 // DSK_ERR_OK is 00h; errors without a drive fault of their own (a host
 // error, a driver that cannot do it) are a failed controller, 20h.
 uint8_t bios_status_of_libdsk(int error);
 
-}  // namespace pc
+}  // namespace media

@@ -1,13 +1,13 @@
-#include "pc/libdsk_status.h"
+#include "media/libdsk_status.h"
 
 // clang-format off
 #include <cstddef>  // libdsk.h uses size_t without including it
 #include <libdsk.h>
 // clang-format on
 
-#include "pc/disk_medium.h"
+#include "media/disk_status.h"
 
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -36,4 +36,4 @@ uint8_t bios_status_of_libdsk(int error) {
   return DISK_CONTROLLER_FAILURE;
 }
 
-}  // namespace pc
+}  // namespace media
