@@ -47,19 +47,24 @@ std::wstring drive_text(const pc::DriveDescription& drive, bool notes) {
   return widen(drive.name);
 }
 
+// The columns one character takes on the terminal.
+size_t columns_of(wchar_t c) {
+  const int width = wcwidth(c);
+  return width < 0 ? 1 : size_t(width);
+}
+
 // The longest start of `text` within `width` columns.
 std::wstring_view head_within(std::wstring_view text, size_t width) {
   size_t used = 0, n = 0;
-  for (; n < text.size() && used + columns(text.substr(n, 1)) <= width; ++n)
-    used += columns(text.substr(n, 1));
+  for (; n < text.size() && used + columns_of(text[n]) <= width; ++n) used += columns_of(text[n]);
   return text.substr(0, n);
 }
 
 // The longest end of `text` within `width` columns.
 std::wstring_view tail_within(std::wstring_view text, size_t width) {
   size_t used = 0, n = 0;
-  for (; n < text.size() && used + columns(text.substr(text.size() - n - 1, 1)) <= width; ++n)
-    used += columns(text.substr(text.size() - n - 1, 1));
+  for (; n < text.size() && used + columns_of(text[text.size() - 1 - n]) <= width; ++n)
+    used += columns_of(text[text.size() - 1 - n]);
   return text.substr(text.size() - n);
 }
 
@@ -97,10 +102,7 @@ std::wstring widen(const std::string& text) {
 
 size_t columns(std::wstring_view text) {
   size_t n = 0;
-  for (const wchar_t c : text) {
-    const int width = wcwidth(c);
-    n += width < 0 ? 1 : size_t(width);
-  }
+  for (const wchar_t c : text) n += columns_of(c);
   return n;
 }
 
