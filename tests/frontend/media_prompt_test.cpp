@@ -125,6 +125,7 @@ TEST(MediaPrompt, ShowsARefusalUntilTheNextKey) {
       {"then the name can be mended", "bodd.img\rx" + CTRL_U + "small.img\r",
        "insert small.img into B:", "", 0},
       {"Esc closes at once", "bodd.img\r" + ESC, "close", "", 0},
+      {"F12 back at the prompt closes it too", "bodd.img\rx" + F12, "close", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
