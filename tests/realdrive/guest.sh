@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# guest.sh [--cache DIR] [--program FILE]... [--data FILE]... A-DRIVE B-DRIVE COMMAND
+# guest.sh [--cache DIR] [--program FILE]... [--data FILE]... [--fdc-log FILE]
+#          A-DRIVE B-DRIVE COMMAND
 #
 # Runs COMMAND, a line of busybox sh, in an emulated PC with two 5¼-inch
 # diskette drives, prints what it printed and exits with its status.
@@ -22,13 +23,15 @@
 # step such a drive twice a cylinder, so the kernel is told that they are
 # 360K drives (CMOS type 1), which read 360K diskettes in single steps. The
 # diskette driver is Debian's, without FDRAWCMD, with the two switches that
-# make up for QEMU's controller (kernel.sh); in the guest $FLOPPY_OPTIONS
-# holds its parameters, and /lib/floppy/rawcmd/floppy.ko is the same driver
-# with FDRAWCMD. A terminal description for TERM=vt100, screen or linux is
-# there for full-screen programs.
+# make up for QEMU's controller (kernel.sh) set for the diskettes of the
+# run; in the guest $FLOPPY_OPTIONS holds its parameters, and
+# /lib/floppy/rawcmd/floppy.ko is the same driver with FDRAWCMD. A terminal
+# description for TERM=vt100, screen or linux is there for full-screen
+# programs.
 #
 # A failure of the harness itself (no kernel, QEMU that does not start or
-# never returns) is told on standard error with exit status 125.
+# does not finish within $GUEST_TIMEOUT seconds, 600 by default) is told on
+# standard error with exit status 125.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=realdrive-cache
@@ -44,14 +47,16 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 3 ] || { sed -n '2,3p' "$0" | sed 's/^# //' >&2; exit 125; }
+[ $# -eq 3 ] || { sed -n '2,3p' "$0" | sed 's/^# /usage: /' >&2; exit 125; }
 drive_a=$1 drive_b=$2 command=$3
 harness_fail() { echo "guest.sh: $*" >&2; exit 125; }
 
 # What the harness needs on the host, installed as scripts/setup does.
 need=()
-command -v qemu-system-x86_64 >/dev/null || need+=(qemu-system-x86)
-[ -x /bin/busybox ] && /bin/busybox --list | grep -qx insmod || need+=(busybox-static)
+for package in qemu-system-x86 busybox-static; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    need+=("$package")
+done
 if ((${#need[@]})); then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -65,7 +70,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The base of the initramfs: busybox, the drivers, terminal descriptions and
-# /init. It is made again when busybox or the drivers change.
+# /init. It is made again when busybox, the drivers or this script change.
 base=$kernel/base.cpio.gz
 if [ ! -f "$base" ] || [ /bin/busybox -nt "$base" ] || [ "$here/guest.sh" -nt "$base" ]; then
   root=$work/base
