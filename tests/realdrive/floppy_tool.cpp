@@ -3,15 +3,25 @@
 //
 //   floppy_tool probe DEVICE               prints "FDRAWCMD: available|missing|unknown"
 //   floppy_tool read DEVICE IMAGE          reads the diskette whole into a raw image file
+//   floppy_tool write IMAGE DEVICE [--format]
+//       writes and verifies each track of a raw image file on DEVICE,
+//       formatting each first with --format
 //   floppy_tool copy SOURCE DEST [--format]
-//       reads SOURCE whole, then writes and verifies each track of its
-//       format on DEST, formatting each first with --format
+//       the same from the diskette in SOURCE, read whole first
+//   floppy_tool change DEVICE REQUEST
+//       reads the diskette's first FAT, prints REQUEST (guest.sh changes
+//       the diskette on "guest: change ..."), polls the drive until it
+//       sees another diskette, then prints "after the change:" and the
+//       status of a read of cylinder 1, that of cylinder 0 after it and
+//       whether the diskette is write-protected
 //
 // Before each operation the drive is polled, as the virtual PC does: a
 // diskette changed on the way fails the next operation on a cylinder other
 // than 0 with 06h. The exit status is 0, the
 // BIOS status byte of the operation that failed (3 for a write-protected
 // diskette), or 100 when the tool could not start.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,7 +37,8 @@
 namespace {
 
 constexpr int CANNOT_START = 100;
-constexpr uint8_t FAT_SECTOR = 2;  // the first sector of the first FAT, which names the format
+constexpr int CHANGE_POLLS = 1200;  // a tenth of a second apart
+constexpr uint8_t FAT_SECTOR = 2;   // the first sector of the first FAT, which names the format
 
 const char* operation_name(pc::FloppyOperation operation) {
   switch (operation) {
@@ -179,6 +190,34 @@ int copy(const std::string& source, const std::string& destination, bool format)
   return write_diskette(*to, geometry, bytes, format);
 }
 
+int change(const std::string& device, const std::string& request) {
+  std::optional<Drive> drive = open_drive(device, false);
+  if (!drive) return CANNOT_START;
+  std::vector<uint8_t> sector(pc::SECTOR_BYTES);
+  auto read = [&](uint8_t cylinder) {
+    return drive->run(pc::FloppyOperation::Read, cylinder, 0, [&] {
+      return drive->medium->read(cylinder, 0, FAT_SECTOR, 1, sector.data());
+    });
+  };
+  if (const uint8_t status = read(0)) return status;
+  std::printf("%s\n", request.c_str());
+  std::fflush(stdout);
+  int polls = 0;
+  while (!drive->medium->refresh()) {
+    if (++polls == CHANGE_POLLS) {
+      std::fprintf(stderr, "%s: no other diskette\n", device.c_str());
+      return CANNOT_START;
+    }
+    usleep(100'000);
+  }
+  drive->changed = true;
+  const uint8_t away = read(1);
+  const uint8_t start = read(0);
+  std::printf("after the change: cylinder 1 %02Xh, cylinder 0 %02Xh, %s\n", away, start,
+              drive->medium->write_protected() ? "write-protected" : "writable");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,8 +228,10 @@ int main(int argc, char** argv) {
   if ((args.size() == 3 || format) && args[0] == "write")
     return write_from_file(args[1], args[2], format);
   if ((args.size() == 3 || format) && args[0] == "copy") return copy(args[1], args[2], format);
+  if (args.size() == 3 && args[0] == "change") return change(args[1], args[2]);
   std::fprintf(stderr,
                "usage: floppy_tool probe DEVICE | read DEVICE IMAGE | "
-               "copy SOURCE DEST [--format]\n");
+               "write IMAGE DEVICE [--format] | copy SOURCE DEST [--format] | "
+               "change DEVICE REQUEST\n");
   return CANNOT_START;
 }

@@ -13,6 +13,11 @@
 #   --data FILE       a file to put in the guest's /data, where COMMAND runs
 #   --fdc-log FILE    QEMU's trace of each byte written to the diskette
 #                     controller's ports, in FILE
+#
+# A line "guest: change a|b FILE[:ro]|empty" that COMMAND prints changes the
+# diskette in that drive for the --data file FILE (write-protected with
+# :ro; of the same size as the one it replaces, which the driver's data
+# rate was set for), or takes it out.
 #   --cache DIR       where the kernel, the diskette driver and the base of
 #                     the initramfs are kept (kernel.sh), by default
 #                     ./realdrive-cache
@@ -154,14 +159,43 @@ drive() {  # drive UNIT SPEC: QEMU's options for one drive
 console=$work/console.log
 trace=()
 [ -z "$fdc_log" ] || trace=(-trace fdc_ioport_write -D "$fdc_log")
+# QEMU's monitor, for the changes of diskette the guest asks for.
+mkfifo "$work/monitor.in" "$work/monitor.out"
+cat "$work/monitor.out" >/dev/null &
 # shellcheck disable=SC2046  # the drives' options are words
 timeout --kill-after=10 "${GUEST_TIMEOUT:-600}" \
-  qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 512 -display none -monitor none \
+  qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 512 -display none \
+    -chardev "pipe,id=monitor,path=$work/monitor" -mon chardev=monitor \
     -serial "file:$console" -no-reboot -nic none \
     -kernel "$kernel/vmlinuz" -initrd "$work/initramfs.cpio.gz" \
     -append "console=ttyS0 loglevel=3 panic=-1" \
-    $(drive 0 "$drive_a") $(drive 1 "$drive_b") "${trace[@]}" </dev/null ||
-  { tail -20 "$console" >&2 2>/dev/null; harness_fail "QEMU failed or took too long"; }
+    $(drive 0 "$drive_a") $(drive 1 "$drive_b") "${trace[@]}" </dev/null &
+qemu=$!
+trap 'kill "$qemu" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# "guest: change a|b FILE[:ro]|empty" puts a --data file, or nothing, into
+# the drive, as a person changes diskettes; the guest polls the drive to
+# see it.
+changed=0
+change() {
+  local unit=$1 spec=$2 file="" f
+  if [ "$spec" = empty ]; then
+    echo "eject -f fd$unit" >"$work/monitor.in"
+    return
+  fi
+  for f in "${data[@]}"; do [ "$(basename "$f")" != "${spec%:ro}" ] || file=$(readlink -f "$f"); done
+  [ -n "$file" ] || harness_fail "the guest asks for ${spec%:ro}, which is no --data file"
+  echo "change fd$unit $file raw$([ "$spec" = "${spec%:ro}" ] || echo " read-only")" >"$work/monitor.in"
+}
+while kill -0 "$qemu" 2>/dev/null; do
+  mapfile -t requests < <(tr -d "\r" 2>/dev/null <"$console" | sed -n 's/^guest: change \([ab]\) \(.*\)$/\1 \2/p')
+  for ((; changed < ${#requests[@]}; changed++)); do
+    read -r unit spec <<<"${requests[changed]}"
+    change "$([ "$unit" = a ] && echo 0 || echo 1)" "$spec"
+  done
+  sleep 0.1
+done
+wait "$qemu" || { tail -20 "$console" >&2 2>/dev/null; harness_fail "QEMU failed or took too long"; }
 
 status=$(sed -n 's/^guest: exit status \([0-9]*\)\r*$/\1/p' "$console" | tail -1)
 [ -n "$status" ] || { tail -40 "$console" >&2; harness_fail "the guest never finished the command"; }

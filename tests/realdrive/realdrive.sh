@@ -10,8 +10,10 @@
 #     equal to the master byte for byte; each track written is read back at
 #     the controller before the next is written (the verify reads the
 #     diskette); a write-protected drive refuses a copy with 03h, with and
-#     without formatting; FDRAWCMD is missing, and found in a driver built
-#     with it;
+#     without formatting; a diskette put in or taken out is seen as a
+#     change (06h away from cylinder 0), after which the drive reads the
+#     new one, or is empty (80h); FDRAWCMD is missing, and found in a
+#     driver built with it;
 #   - a 320K master copies to B: with every track formatted through the
 #     driver first: each of B:'s 80 tracks is formatted, written and read
 #     back, in that order, and holds the master's sectors;
@@ -33,10 +35,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # guest A-DRIVE B-DRIVE COMMAND: runs COMMAND in the guest with the tool as
 # $T, its output in $work/output; the harness failing fails the test.
 guest() {
-  local status=0
+  local status=0 file data=()
+  for file in "$work"/data/*; do data+=(--data "$file"); done
   SECONDS=0
   bash "$here/guest.sh" --cache "$cache" --program "$tool" --program "$vantrel" \
-    --fdc-log "$work/fdc.log" --data "$work/master.img" "$1" "$2" "T=$tool V=$vantrel; $3" \
+    --fdc-log "$work/fdc.log" "${data[@]}" "$1" "$2" "T=$tool V=$vantrel; $3" \
     >"$work/output" 2>&1 || status=$?
   echo "guest: $SECONDS s"
   cat "$work/output"
@@ -75,20 +78,28 @@ written_then_read() {
     fail "unit $1 was not given each track's commands in order; first difference: $(diff <(echo "$expected") <(echo "$order") | sed -n 2p)"
 }
 
-# A master and a destination full of noise: nothing of the master there.
-master() { cp "$samples/sample-$1.img" master.img; }
+# The guest's data files: the master, maybe another diskette for a change;
+# and a destination full of noise: nothing of the master there.
+mkdir data
+master() { rm -f data/*; cp "$samples/sample-$1.img" data/master.img; }
 noise() { head -c 368640 /dev/urandom >"$1"; }
 
-# 1. 360K: copy and verify, write protection, the FDRAWCMD probe.
+# 1. 360K: copy and verify, write protection, changes of diskette, the
+# FDRAWCMD probe.
 master 360k
+cp "$samples/sample-180k.img" data/other.img
 noise b.img
-guest master.img:ro b.img '
+guest data/master.img:ro b.img '
   $T probe /dev/fd0
   $T copy /dev/fd0 /dev/fd1; echo copy=$?
   $T read /dev/fd1 /tmp/b.img; echo read=$?
   cmp /tmp/b.img master.img; echo compare=$?
   $T copy /dev/fd1 /dev/fd0; echo protected=$?
   $T copy /dev/fd1 /dev/fd0 --format; echo protected_format=$?
+  $T change /dev/fd1 "guest: change b other.img:ro"; echo change=$?
+  $T read /dev/fd1 /tmp/other.img; echo read_other=$?
+  cmp /tmp/other.img other.img; echo compare_other=$?
+  $T change /dev/fd1 "guest: change b empty"; echo eject=$?
   rmmod floppy && eval insmod /lib/floppy/rawcmd/floppy.ko "$FLOPPY_OPTIONS"
   echo "with it: $($T probe /dev/fd0)"'
 grep -qx "FDRAWCMD: missing" output || fail "the stock driver's FDRAWCMD was not found missing"
@@ -98,7 +109,15 @@ expect read 0
 expect compare 0
 expect protected 3
 expect protected_format 3
-cmp master.img b.img || fail "B:'s image file is not the master"
+expect change 0
+grep -qx "after the change: cylinder 1 06h, cylinder 0 00h, write-protected" output ||
+  fail "a write-protected diskette put into B: was not seen as a change"
+expect read_other 0
+expect compare_other 0
+expect eject 0
+grep -qx "after the change: cylinder 1 06h, cylinder 0 80h, write-protected" output ||
+  fail "a diskette taken out of B: was not seen as a change to an empty drive"
+cmp data/master.img b.img || fail "B:'s image file is not the master"
 written_then_read 1
 # The write reached the controller, which refused it; the format did not
 # get that far.
@@ -108,7 +127,7 @@ written_then_read 1
 # 2. 320K onto a 360K diskette, every track formatted first.
 master 320k
 noise b.img
-guest master.img:ro b.img '
+guest data/master.img:ro b.img '
   $T read /dev/fd0 /tmp/a.img; echo read=$?
   cmp /tmp/a.img master.img; echo compare=$?
   $T copy /dev/fd0 /dev/fd1 --format; echo copy=$?'
@@ -123,11 +142,11 @@ awk -f "$here/fdc_commands.awk" fdc.log | awk '$1 == "format" && ($5 != 9 || $6 
 for ((track = 0; track < 80; track++)); do
   dd if=b.img bs=512 skip=$((track * 9)) count=8 status=none
 done >b-320k.img
-cmp master.img b-320k.img || fail "B: does not hold the 320K master's sectors"
+cmp data/master.img b-320k.img || fail "B: does not hold the 320K master's sectors"
 
 # 3. Single-sided 160K, and an empty drive; vantrel as the host has it.
 master 160k
-guest master.img:ro empty '
+guest data/master.img:ro empty '
   echo "version: $($V --version)"
   echo "data: $(cd "$(dirname "$V")/share" && find . -type f | sort | md5sum)"
   $T read /dev/fd0 /tmp/a.img; echo read=$?
