@@ -1,11 +1,14 @@
 # fdc_commands.awk: QEMU's trace of the bytes written to the diskette
 # controller's ports (guest.sh --fdc-log) as the read, write and format
 # commands the controller was given, one a line:
+#   seek UNIT TRACK
 #   read UNIT CYLINDER HEAD
 #   write UNIT CYLINDER HEAD
 #   format UNIT CYLINDER HEAD SECTORS SIZE-CODE FILL
-# A format's cylinder is where the last seek or recalibration left the
-# unit's head. A byte that starts no command the driver sends is an error.
+# A read's or write's cylinder is the one its sectors' address fields
+# name; a format's is the track where the last seek or recalibration left
+# the unit's head. A byte that starts no command the driver sends is an
+# error.
 
 function hex(text,   value, i) {
   value = 0
@@ -18,7 +21,10 @@ function hex(text,   value, i) {
 function finish(   unit) {
   unit = p[1] % 4
   if (op == 7) cylinder[unit] = 0                   # recalibrate
-  else if (op == 15) cylinder[unit] = p[2]          # seek
+  else if (op == 15) {                              # seek
+    cylinder[unit] = p[2]
+    print "seek", unit, p[2]
+  }
   else if (op == 6) print "read", unit, p[2], p[3]  # read data
   else if (op == 5) print "write", unit, p[2], p[3] # write data
   else if (op == 13)                                # format track

@@ -3,6 +3,8 @@
 //
 //   floppy_tool probe DEVICE               prints "FDRAWCMD: available|missing|unknown"
 //   floppy_tool read DEVICE IMAGE          reads the diskette whole into a raw image file
+//   floppy_tool cylinder DEVICE N FILE     reads both tracks of cylinder N, nine sectors
+//                                          each, into FILE
 //   floppy_tool write IMAGE DEVICE [--format]
 //       writes and verifies each track of a raw image file on DEVICE,
 //       formatting each first with --format
@@ -155,15 +157,32 @@ int probe(const std::string& device) {
   return 0;
 }
 
+int save(const std::vector<uint8_t>& bytes, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return out.flush() ? 0 : CANNOT_START;
+}
+
 int read_to_file(const std::string& device, const std::string& image) {
   std::optional<Drive> drive = open_drive(device, true);
   if (!drive) return CANNOT_START;
   pc::DiskGeometry geometry{};
   std::vector<uint8_t> bytes;
   if (const uint8_t status = read_diskette(*drive, geometry, bytes)) return status;
-  std::ofstream out(image, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return out.flush() ? 0 : CANNOT_START;
+  return save(bytes, image);
+}
+
+int read_cylinder(const std::string& device, uint8_t cylinder, const std::string& file) {
+  std::optional<Drive> drive = open_drive(device, true);
+  if (!drive) return CANNOT_START;
+  const pc::DiskGeometry& g = pc::GEOMETRY_360K;
+  std::vector<uint8_t> bytes(g.heads * g.track_bytes());
+  for (uint8_t h = 0; h < g.heads; ++h)
+    if (const uint8_t status = drive->run(pc::FloppyOperation::Read, cylinder, h, [&] {
+          return drive->medium->read(cylinder, h, 1, g.sectors, bytes.data() + h * g.track_bytes());
+        }))
+      return status;
+  return save(bytes, file);
 }
 
 int write_from_file(const std::string& image, const std::string& device, bool format) {
@@ -224,13 +243,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "probe") return probe(args[1]);
   if (args.size() == 3 && args[0] == "read") return read_to_file(args[1], args[2]);
+  if (args.size() == 4 && args[0] == "cylinder")
+    return read_cylinder(args[1], uint8_t(std::stoi(args[2])), args[3]);
   const bool format = args.size() == 4 && args[3] == "--format";
   if ((args.size() == 3 || format) && args[0] == "write")
     return write_from_file(args[1], args[2], format);
   if ((args.size() == 3 || format) && args[0] == "copy") return copy(args[1], args[2], format);
   if (args.size() == 3 && args[0] == "change") return change(args[1], args[2]);
   std::fprintf(stderr,
-               "usage: floppy_tool probe DEVICE | read DEVICE IMAGE | "
+               "usage: floppy_tool probe DEVICE | read DEVICE IMAGE | cylinder DEVICE N FILE | "
                "write IMAGE DEVICE [--format] | copy SOURCE DEST [--format] | "
                "change DEVICE REQUEST\n");
   return CANNOT_START;

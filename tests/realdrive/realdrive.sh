@@ -13,7 +13,8 @@
 #     without formatting; a diskette put in or taken out is seen as a
 #     change (06h away from cylinder 0), after which the drive reads the
 #     new one, or is empty (80h); FDRAWCMD is missing, and found in a
-#     driver built with it;
+#     driver built with it; a 1.2 MB drive steps twice a cylinder at
+#     300 kbps;
 #   - a 320K master copies to B: with every track formatted through the
 #     driver first: each of B:'s 80 tracks is formatted, written and read
 #     back, in that order, and holds the master's sectors;
@@ -73,7 +74,7 @@ written_then_read() {
                echo "read $c $h"
              done)
   order=$(awk -f "$here/fdc_commands.awk" "$work/fdc.log" |
-            awk -v u="$1" '$2 == u { print $1, $3, $4 }' | head -n "$(wc -l <<<"$expected")")
+            awk -v u="$1" '$2 == u && $1 != "seek" { print $1, $3, $4 }' | head -n "$(wc -l <<<"$expected")")
   [ "$order" = "$expected" ] ||
     fail "unit $1 was not given each track's commands in order; first difference: $(diff <(echo "$expected") <(echo "$order") | sed -n 2p)"
 }
@@ -101,9 +102,21 @@ guest data/master.img:ro b.img '
   cmp /tmp/other.img other.img; echo compare_other=$?
   $T change /dev/fd1 "guest: change b empty"; echo eject=$?
   rmmod floppy && eval insmod /lib/floppy/rawcmd/floppy.ko "$FLOPPY_OPTIONS"
-  echo "with it: $($T probe /dev/fd0)"'
+  echo "with it: $($T probe /dev/fd0)"
+  rmmod floppy && eval insmod /lib/floppy/stock/floppy.ko \
+    "$(echo "$FLOPPY_OPTIONS" | sed "s/0,1,cmos/0,2,cmos/; s/rate_250_as_300=[0-9]*/rate_250_as_300=0/")"
+  $T cylinder /dev/fd0 1 /tmp/cylinder; echo cylinder=$?
+  dd if=master.img bs=9216 skip=1 count=1 2>/dev/null | cmp - /tmp/cylinder; echo compare_cylinder=$?'
 grep -qx "FDRAWCMD: missing" output || fail "the stock driver's FDRAWCMD was not found missing"
 grep -qx "with it: FDRAWCMD: available" output || fail "a driver with FDRAWCMD was not found to have it"
+# A: declared a 1.2 MB drive, without the switch to 300 kbps: cylinder 1
+# is read at 300 kbps (QEMU serves the image at no other rate) from track
+# 2. (QEMU reads the cylinder the command names wherever the head is, and
+# refuses steps past track 40, so only the first cylinders can be read.)
+expect cylinder 0
+expect compare_cylinder 0
+[ "$(awk -f "$here/fdc_commands.awk" fdc.log | awk '$2 == 0 && ($1 == "seek" || $1 == "read")' | tail -2 | paste -sd,)" \
+  = "seek 0 2,read 0 1 0" ] || fail "cylinder 1 of a 1.2 MB drive was not read from track 2"
 expect copy 0
 expect read 0
 expect compare 0
