@@ -21,12 +21,14 @@
 set -euo pipefail
 cache=$(mkdir -p "$1" && cd "$1" && pwd)
 
-kver=$(apt-cache depends linux-image-amd64 2>/dev/null |
-         sed -n 's/.*Depends: linux-image-\(.*-amd64\)$/\1/p' | head -1)
-if [ -z "$kver" ]; then
-  apt-get update -qq
-  kver=$(apt-cache depends linux-image-amd64 | sed -n 's/.*Depends: linux-image-\(.*-amd64\)$/\1/p' | head -1)
-fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+kernel_version() {
+  apt-cache depends linux-image-amd64 2>/dev/null |
+    sed -n 's/.*Depends: linux-image-\(.*-amd64\)$/\1/p' | head -1
+}
+kver=$(kernel_version)
+[ -n "$kver" ] || { $sudo apt-get update -qq && kver=$(kernel_version); }
 [ -n "$kver" ] || { echo "kernel.sh: apt knows no linux-image-amd64" >&2; exit 1; }
 # A change to this recipe makes a new build.
 out=$cache/kernel-$kver-$(sha256sum "$0" | cut -c1-12)
@@ -50,7 +52,8 @@ fetch() {
 missing=()
 for p in "${packages[@]}"; do [ -n "$(deb "${p%%=*}")" ] || missing+=("$p"); done
 if ((${#missing[@]})); then
-  fetch "${missing[@]}" || { apt-get update -qq && fetch "${missing[@]}"; }
+  fetch "${missing[@]}" || { $sudo apt-get update -qq && fetch "${missing[@]}"; }
+  find "$cache/debs" -name '*.deb' ! -name "*_${version}_*" -delete  # an older kernel's
 fi
 
 work=$(mktemp -d "$cache/build.XXXXXX")
