@@ -5,11 +5,9 @@
 //   floppy_tool read DEVICE IMAGE          reads the diskette whole into a raw image file
 //   floppy_tool cylinder DEVICE N FILE     reads both tracks of cylinder N, nine sectors
 //                                          each, into FILE
-//   floppy_tool write IMAGE DEVICE [--format]
-//       writes and verifies each track of a raw image file on DEVICE,
-//       formatting each first with --format
 //   floppy_tool copy SOURCE DEST [--format]
-//       the same from the diskette in SOURCE, read whole first
+//       reads SOURCE whole, then writes and verifies each track of its
+//       format on DEST, formatting each first with --format
 //   floppy_tool change DEVICE REQUEST
 //       reads the diskette's first FAT, prints REQUEST (guest.sh changes
 //       the diskette on "guest: change ..."), polls the drive until it
@@ -19,15 +17,13 @@
 //
 // Before each operation the drive is polled, as the virtual PC does: a
 // diskette changed on the way fails the next operation on a cylinder other
-// than 0 with 06h. The exit status is 0, the
-// BIOS status byte of the operation that failed (3 for a write-protected
-// diskette), or 100 when the tool could not start.
+// than 0 with 06h. The exit status is 0, the BIOS status byte of the
+// operation that failed (3 for a write-protected diskette), or 100 when
+// the tool could not start.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -185,20 +181,6 @@ int read_cylinder(const std::string& device, uint8_t cylinder, const std::string
   return save(bytes, file);
 }
 
-int write_from_file(const std::string& image, const std::string& device, bool format) {
-  std::ifstream in(image, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
-  const std::optional<pc::DiskGeometry> geometry = pc::geometry_of_size(bytes.size());
-  if (!geometry) {
-    std::fprintf(stderr, "%s: no diskette image\n", image.c_str());
-    return CANNOT_START;
-  }
-  std::optional<Drive> drive = open_drive(device, false);
-  if (!drive) return CANNOT_START;
-  return write_diskette(*drive, *geometry, bytes, format);
-}
-
 int copy(const std::string& source, const std::string& destination, bool format) {
   std::optional<Drive> from = open_drive(source, true);
   std::optional<Drive> to = open_drive(destination, false);
@@ -246,13 +228,11 @@ int main(int argc, char** argv) {
   if (args.size() == 4 && args[0] == "cylinder")
     return read_cylinder(args[1], uint8_t(std::stoi(args[2])), args[3]);
   const bool format = args.size() == 4 && args[3] == "--format";
-  if ((args.size() == 3 || format) && args[0] == "write")
-    return write_from_file(args[1], args[2], format);
   if ((args.size() == 3 || format) && args[0] == "copy") return copy(args[1], args[2], format);
   if (args.size() == 3 && args[0] == "change") return change(args[1], args[2]);
   std::fprintf(stderr,
                "usage: floppy_tool probe DEVICE | read DEVICE IMAGE | cylinder DEVICE N FILE | "
-               "write IMAGE DEVICE [--format] | copy SOURCE DEST [--format] | "
+               "copy SOURCE DEST [--format] | "
                "change DEVICE REQUEST\n");
   return CANNOT_START;
 }
