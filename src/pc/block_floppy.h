@@ -83,6 +83,7 @@ class BlockFloppy : public DiskMedium {
   uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                  bool& finished) override;
   uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
+  void end_unfinished_copy() override {}
 
   // A diskette in the drive, as last polled.
   bool present() const { return present_; }
