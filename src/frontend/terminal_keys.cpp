@@ -81,6 +81,8 @@ void TerminalFrontend::wait_for_key() {
     if (!machine_->keyboard.empty()) return;
     read_input(IDLE_WAKE_MS);
     handle_signals();
+    machine_->clock.catch_up();
+    machine_->run_timers();
     flush();
   }
 }

@@ -346,6 +346,17 @@ uint8_t DiskImage::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t
   return DISK_CONTROLLER_FAILURE;
 }
 
+void DiskImage::end_unfinished_copy() {
+  if (!copy_) return;
+  copy_.reset();
+  if (claimed_) {
+    medium_ = Diskette(DRIVE_CYLINDERS);
+    return;
+  }
+  std::string error;
+  readable_ = load(error);
+}
+
 uint8_t DiskImage::format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) {
   medium_.format(cylinder, head, fields);
   return save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;

@@ -116,6 +116,9 @@ class DiskImage : public DiskMedium {
   uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                  bool& finished) override;
   uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
+  // Removes the copy in progress at once and reads the file again (an
+  // autoloader's claim is a blank again).
+  void end_unfinished_copy() override;
 
  private:
   // What identifies the file at the path as the one last read or written.

@@ -56,6 +56,11 @@ class DiskMedium {
                          bool& finished) = 0;
   virtual uint8_t format(uint8_t cylinder, uint8_t head,
                          const std::vector<AddressField>& fields) = 0;
+  // A copy that was being written and is not whole is over (the drive's
+  // motor stopped, or the drive is read): an image file throws its writes
+  // away and holds what its file holds again; on a real drive they are on
+  // the diskette already.
+  virtual void end_unfinished_copy() = 0;
 };
 
 }  // namespace pc

@@ -35,6 +35,7 @@ void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
 uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
   const bool reached = call.status != DISK_BAD_COMMAND && call.status != DISK_NOT_READY;
   busy_us_ = reached ? busy_us : 0;
+  if (clock_) motors_idle_since_us_ = clock_->now_us() + busy_us_;
   if (observer) observer(call);
   return call.status;
 }
@@ -48,6 +49,13 @@ uint64_t DisketteSystem::drive_time(uint8_t drive, uint8_t cylinder, int first, 
 }
 
 // Recalibrates both drives, one after the other.
+void DisketteSystem::stop_idle_motors(uint64_t motor_off_us) {
+  if (!motors_idle_since_us_ || clock_->now_us() < *motors_idle_since_us_ + motor_off_us) return;
+  motors_idle_since_us_.reset();
+  digital_output_ &= uint8_t(~DISKETTE_OUTPUT_MOTORS);
+  for (DisketteDrive& d : drives_) d.motor_stopped();
+}
+
 uint8_t DisketteSystem::reset() {
   uint64_t busy_us = 0;
   if (clock_)

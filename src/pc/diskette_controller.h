@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "pc/clock.h"
@@ -73,6 +74,10 @@ class DisketteSystem {
   // for the call it is told of).
   uint64_t busy_us() const { return busy_us_; }
 
+  // The BIOS stops the motors `motor_off_us` after the last call; a copy
+  // left unfinished then is over. Looked at whenever the PC spends time.
+  void stop_idle_motors(uint64_t motor_off_us);
+
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
 
@@ -99,7 +104,8 @@ class DisketteSystem {
   const Clock* clock_ = nullptr;
   DriveSpeed speed_ = DriveSpeed::Instant;
   uint64_t busy_us_ = 0;
-  uint8_t digital_output_ = 0x0C;  // controller enabled, DMA on, motors off
+  std::optional<uint64_t> motors_idle_since_us_;  // while they run: the end of the last call
+  uint8_t digital_output_ = 0x0C;                 // controller enabled, DMA on, motors off
 };
 
 }  // namespace pc

@@ -127,6 +127,10 @@ bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
   return true;
 }
 
+void DisketteDrive::motor_stopped() {
+  if (image_) image_->end_unfinished_copy();
+}
+
 void DisketteDrive::eject() {
   image_.reset();
   autoloader_.reset();
@@ -176,8 +180,10 @@ uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t 
   return DISK_OK;
 }
 
+// A read is no part of a copy: one that was going on is over.
 uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                             uint8_t* buffer) {
+  motor_stopped();
   if (const uint8_t status = begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
     return status;
   const uint8_t status = image_->read(cylinder, head, sector, count, buffer);

@@ -74,6 +74,9 @@ class DisketteDrive {
   // is refused, returns false with the reason and keeps what it held.
   bool insert(const DiskSpec& spec, std::string& error);
   void eject();
+  // The motor has stopped: a copy left unfinished is over, and the drive
+  // holds what its file holds.
+  void motor_stopped();
   bool empty() const { return !image_; }
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }

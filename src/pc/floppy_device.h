@@ -46,6 +46,7 @@ class FloppyDevice : public DiskMedium {
   uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                  bool& finished) override;
   uint8_t format(uint8_t cylinder, uint8_t head, const std::vector<AddressField>& fields) override;
+  void end_unfinished_copy() override {}
 
  private:
   FloppyDevice(std::string path, bool read_only, int fd);

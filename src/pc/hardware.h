@@ -22,6 +22,7 @@ constexpr uint8_t SPEAKER_ON = 0x03;  // timer 2 gate and speaker data
 
 // ---- Diskette controller: digital output register ----
 constexpr uint16_t DISKETTE_OUTPUT_PORT = 0x3F2;
+constexpr uint8_t DISKETTE_OUTPUT_MOTORS = 0xF0;  // its motor-on bits, one per drive
 
 // ---- Display adapters: text memory and status register ----
 constexpr uint16_t COLOR_SEGMENT = 0xB800;
@@ -45,6 +46,7 @@ constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS tick count wraps to 0 
 // ---- Diskette parameter table: int 1Eh points at it ----
 constexpr uint8_t DISK_PARAMETER_VECTOR = 0x1E;
 constexpr int DISK_PARAMETER_STEP_RATE = 0;    // step rate (high nibble), head unload
+constexpr int DISK_PARAMETER_MOTOR_OFF = 2;    // motor-off delay in timer ticks
 constexpr int DISK_PARAMETER_HEAD_SETTLE = 9;  // head settle time in ms
 
 // ---- What the program's use of the hardware costs on the virtual PC ----

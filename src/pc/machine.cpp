@@ -46,7 +46,17 @@ Machine::~Machine() {
 
 void Machine::spend(uint64_t us) {
   clock.spend(us);
+  run_timers();
   frontend_.on_activity();
+}
+
+void Machine::run_timers() { diskettes.stop_idle_motors(motor_off_delay_us()); }
+
+uint64_t Machine::motor_off_delay_us() {
+  const uint8_t* vector = memory.at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
+  const uint8_t* table =
+      memory.at(uint16_t(vector[2] | vector[3] << 8), uint16_t(vector[0] | vector[1] << 8));
+  return uint64_t(table[DISK_PARAMETER_MOTOR_OFF]) * MICROSECONDS_PER_DAY / TICKS_PER_DAY;
 }
 
 void Machine::drive_busy(uint64_t us) {

@@ -75,9 +75,15 @@ class Machine {
   // A diskette drive works for `us` microseconds: the frontend shows the
   // screen as it stands, which nothing changes meanwhile.
   void drive_busy(uint64_t us);
+  // What the BIOS does on the timer's tick, as time passes: the diskette
+  // motors stop once the motor-off delay has gone by. Called as the PC
+  // spends time, and by a frontend while the program waits for a key.
+  void run_timers();
 
  private:
   void update_speaker(uint8_t old_gate);
+  // The motor-off delay of the diskette parameter table int 1Eh points at.
+  uint64_t motor_off_delay_us();
 
   MachineOptions options_;
   Frontend& frontend_;

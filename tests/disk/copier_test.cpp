@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "disk/directory.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 
@@ -334,6 +335,58 @@ TEST_F(Copier, ACopyStoppedHalfWayLeavesNoFileAndTheOldImageAsItWas) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) ++entries;
   EXPECT_EQ(entries, 2u) << "old.img and copies/, nothing half written";
+}
+
+// A copy that fails half way leaves the drive holding what its file holds:
+// once the motor stops (two seconds on) its temporary is gone, and a read,
+// at once or then, finds the old diskette, a blank, or the empty claim.
+TEST_F(Copier, AFailedCopyLeavesTheDriveHoldingWhatItsFileHolds) {
+  load("320k");
+  const std::vector<uint8_t> old_image = read_file(sample("360k"));
+  fs::create_directory(dir.file("copies"));
+  struct Case {
+    const char* name;
+    std::string destination;  // given to B:
+    std::string file;         // that it writes
+    bool old;                 // the file holds the 360K sample before
+    bool wait_for_motor;
+  };
+  const Case cases[] = {
+      {"an old image, read at once", dir.file("old.img"), dir.file("old.img"), true, false},
+      {"an old image, the motor stopped", dir.file("old.img"), dir.file("old.img"), true, true},
+      {"a blank", dir.file("new.img"), dir.file("new.img"), false, true},
+      {"an autoloader's claim", dir.file("copies/c-%d.img"), dir.file("copies/c-1.img"), false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.old) write_file(c.file, old_image);
+    insert(B, c.destination);
+    fault(B, 20, 0, pc::DiskOperation::Write, pc::DISK_CRC_ERROR, DISK_ATTEMPTS);
+    {
+      KeyScript script(pc, {key::ENTER});
+      ASSERT_EQ(copy_to_b(), 1);
+    }
+    if (c.wait_for_motor) {
+      pc.machine.spend(2'100'000);
+      for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename().string().find(".vantrel-"), std::string::npos)
+            << entry.path();
+    }
+    KeyScript script(pc, {'N', key::ENTER});  // the drive check and the Read Error
+    EXPECT_EQ(load_source_disk(B), c.old ? 0 : 1);
+    if (c.old) {
+      scan_directory(0);  // as the main loop does after a load
+      EXPECT_STREQ(abbreviated_directory.volume_label, "SAMPLE 360K");
+      EXPECT_EQ(read_file(c.file), old_image);
+    } else if (c.destination == c.file) {
+      EXPECT_FALSE(fs::exists(c.file));
+    } else {
+      EXPECT_EQ(fs::file_size(c.file), 0u) << "still the claim";
+    }
+    pc.machine.diskettes.eject(B);
+    ASSERT_EQ(load_source_disk(A), 0);
+  }
 }
 
 }  // namespace

@@ -70,27 +70,43 @@ quit_program
 [ "$(ls -A copies | tr '\n' ' ')" = "c-01.img " ] || fail "after quitting, copies/ holds: $(ls -A copies)"
 cmp -s copies/c-01.img "$SAMPLES/sample-360k.img" || fail "c-01.img is not the copy"
 
+# With the Copy pull-down open, "B Copy B:" onto old.img fails in "Copy
+# Error"; once the drive's motor stops (two seconds) no temporary is left,
+# and Load B: finds the old diskette: the 160K sample.
+failed_copy_leaves_old_img() {
+  send b
+  wait_for "Copy Error" 30
+  sleep 3
+  [ -z "$(ls -A | grep vantrel-)" ] || fail "a temporary is left: $(ls -A)"
+  send Enter
+  wait_gone "Copy Error"
+  wait_for "B Copy B:"
+  send 2
+  wait_for "SAMPLE 160K" 30
+}
+
 # Under a file-size limit (ulimit -f 200, 200 KB) a 360K copy fails with
-# Copy Error and the program goes on; the old file stays as it was and no
-# temporary is left once it ends.
+# Copy Error and the program goes on; the old file stays as it was.
 cp "$SAMPLES/sample-160k.img" old.img
 touch -d '2020-01-01 12:00' old.img
 restart_tmux
 start "ulimit -f 200; $VANTREL -a $SAMPLES/sample-360k.img:ro -b old.img"
 past_title
 load_a
-send b
-wait_for "Copy Error" 30
-send Enter
-wait_gone "Copy Error"
-wait_for "B Copy B:"
-send 1
-wait_for "Reading Disk" 10
-wait_gone "Reading Disk" 30
+failed_copy_leaves_old_img
 quit_program
-[ -z "$(ls -A | grep vantrel-)" ] || fail "a temporary is left: $(ls -A)"
 cmp -s old.img "$SAMPLES/sample-160k.img" || fail "old.img changed"
 [ "$(stat -c %Y old.img)" = "$(date -d '2020-01-01 12:00' +%s)" ] || fail "old.img was touched"
+
+# A copy that fails on cylinder 20 leaves the same: old.img unchanged, its
+# temporary gone while the box is up, the old diskette in B:.
+restart_tmux
+start "$VANTREL -a $SAMPLES/sample-360k.img:ro -b old.img --fault b:20:0:write"
+past_title
+load_a
+failed_copy_leaves_old_img
+quit_program
+cmp -s old.img "$SAMPLES/sample-160k.img" || fail "old.img changed"
 
 # A destination of a 250-character name takes a copy.
 long=$(head -c 246 /dev/zero | tr '\0' L).img
