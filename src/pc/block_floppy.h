@@ -69,7 +69,7 @@ class BlockFloppy : public DiskMedium {
   BlockFloppy& operator=(const BlockFloppy&) = delete;
 
   const std::string& path() const override { return path_; }
-  std::string format_name() const override { return path_; }
+  std::string format_name() const override { return "drive"; }
   bool write_protected() const override { return read_only_ || !writable_; }
   bool blank() const override { return false; }
   bool readable() const override { return true; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/block_floppy.h"
 #include "pc/disk_image.h"
 #include "pc/floppy_device.h"
 #include "pc/image_format.h"
@@ -23,6 +24,16 @@ constexpr uint8_t LAST_CYLINDER = DRIVE_CYLINDERS - 1;
 bool refuse(std::string& error, std::string reason) {
   error = std::move(reason);
   return false;
+}
+
+// A real drive: through libdsk's floppy driver where the kernel lets it
+// send the controller's commands itself (FDRAWCMD), else through the
+// block device, which every kernel's driver offers.
+std::unique_ptr<DiskMedium> open_drive(const std::string& path, bool read_only,
+                                       std::string& error) {
+  if (raw_commands(path) == RawCommands::Available)
+    return FloppyDevice::open(path, read_only, error);
+  return BlockFloppy::open(path, read_only, error);
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ bool DisketteDrive::insert(const DiskSpec& spec, std::string& error) {
     loaded.type_ = spec.type;
     if (!loaded.claim_blank(1, error)) return false;
   } else if (device_path(spec.path)) {
-    loaded.image_ = FloppyDevice::open(spec.path, spec.read_only, error);
+    loaded.image_ = open_drive(spec.path, spec.read_only, error);
     if (!loaded.image_) return false;
   } else {
     loaded.image_ = DiskImage::open(spec.path, spec.type, spec.read_only, error);
@@ -180,10 +191,11 @@ uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t 
   return DISK_OK;
 }
 
-// A read is no part of a copy: one that was going on is over.
+// A read is no part of a copy: one whose last write failed has been given
+// up.
 uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                             uint8_t* buffer) {
-  motor_stopped();
+  if (writing_failed_) motor_stopped();
   if (const uint8_t status = begin(DiskOperation::Read, cylinder, head, sector, sector + count - 1))
     return status;
   const uint8_t status = image_->read(cylinder, head, sector, count, buffer);
@@ -193,10 +205,14 @@ uint8_t DisketteDrive::read(uint8_t head, uint8_t cylinder, uint8_t sector, uint
 
 uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                              const uint8_t* buffer) {
-  if (const uint8_t status =
-          begin(DiskOperation::Write, cylinder, head, sector, sector + count - 1))
-    return status;
-  return image_->write(cylinder, head, sector, count, buffer);
+  uint8_t status = begin(DiskOperation::Write, cylinder, head, sector, sector + count - 1);
+  if (status == DISK_OK) status = image_->write(cylinder, head, sector, count, buffer);
+  return wrote(status);
+}
+
+uint8_t DisketteDrive::wrote(uint8_t status) {
+  writing_failed_ = status != DISK_OK;
+  return status;
 }
 
 // A verify reads the sectors back from what the copy wrote; the last
@@ -205,7 +221,7 @@ uint8_t DisketteDrive::write(uint8_t head, uint8_t cylinder, uint8_t sector, uin
 uint8_t DisketteDrive::verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count) {
   if (const uint8_t status =
           begin(DiskOperation::Verify, cylinder, head, sector, sector + count - 1))
-    return status;
+    return wrote(status);
   bool finished = false;
   const uint8_t status = image_->verify(cylinder, head, sector, count, finished);
   if (finished && autoloader_) {
@@ -213,7 +229,7 @@ uint8_t DisketteDrive::verify(uint8_t head, uint8_t cylinder, uint8_t sector, ui
     if (!claim_blank(number_ + 1, error)) image_.reset();  // the hopper is empty
     source_ = changed_ = false;
   }
-  return status;
+  return wrote(status);
 }
 
 uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
@@ -223,9 +239,9 @@ uint8_t DisketteDrive::format(uint8_t head, uint8_t cylinder,
     first = std::min<int>(first, f.sector);
     last = std::max<int>(last, f.sector);
   }
-  if (const uint8_t status = begin(DiskOperation::Format, cylinder, head, first, last))
-    return status;
-  return image_->format(cylinder, head, fields);
+  uint8_t status = begin(DiskOperation::Format, cylinder, head, first, last);
+  if (status == DISK_OK) status = image_->format(cylinder, head, fields);
+  return wrote(status);
 }
 
 }  // namespace pc

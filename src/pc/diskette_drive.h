@@ -101,16 +101,19 @@ class DisketteDrive {
 
  private:
   uint8_t begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first, int last);
+  // Notes how a write, verify or format ended; its status.
+  uint8_t wrote(uint8_t status);
   // The autoloader's next blank, from number `from` on; false and the
   // reason when there is none.
   bool claim_blank(int from, std::string& error);
 
   std::unique_ptr<DiskMedium> image_;
   std::optional<NumberedName> autoloader_;
-  std::string type_;      // the autoloader's image type
-  int number_ = 0;        // the autoloader's current number
-  bool source_ = false;   // read through to its last cylinder since it went in
-  bool changed_ = false;  // its file changed; cylinder 0 has not been asked for since
+  std::string type_;             // the autoloader's image type
+  int number_ = 0;               // the autoloader's current number
+  bool source_ = false;          // read through to its last cylinder since it went in
+  bool changed_ = false;         // its file changed; cylinder 0 has not been asked for since
+  bool writing_failed_ = false;  // the last write, verify or format failed
   DiskFaults faults_;
 };
 

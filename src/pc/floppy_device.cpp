@@ -29,7 +29,7 @@ FloppyDevice::~FloppyDevice() {
 
 std::unique_ptr<FloppyDevice> FloppyDevice::open(const std::string& path, bool read_only,
                                                  std::string& error) {
-  const std::string refused = path + " cannot be opened as a diskette drive: ";
+  const std::string refused = path + " cannot be used as a diskette drive: ";
   // O_NONBLOCK: a drive without a diskette opens all the same.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat s {};

@@ -30,7 +30,7 @@ class FloppyDevice : public DiskMedium {
   ~FloppyDevice() override;
 
   const std::string& path() const override { return path_; }
-  std::string format_name() const override { return path_; }
+  std::string format_name() const override { return "libdsk drive"; }
   bool write_protected() const override { return read_only_; }
   bool blank() const override { return false; }
   bool readable() const override { return true; }

@@ -30,7 +30,7 @@ expect_file out ""
 run_redirected -a /dev/nonexistent-fd
 [ "$status" = 2 ] || fail "a missing drive ended the program with status $status"
 [ "$(wc -l <"$WORKDIR/err")" = 1 ] &&
-  grep -q "^vantrel: drive A: /dev/nonexistent-fd cannot be opened as a diskette drive: ." "$WORKDIR/err" ||
+  grep -q "^vantrel: drive A: /dev/nonexistent-fd cannot be used as a diskette drive: ." "$WORKDIR/err" ||
   fail "a missing drive is refused with: $(cat "$WORKDIR/err")"
 expect_file out ""
 

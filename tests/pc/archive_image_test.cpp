@@ -259,7 +259,7 @@ TEST_F(Archives, FaultsStrikeArchivesLikeRawImages) {
 TEST_F(Archives, ADriveThatCannotBeOpenedIsRefusedWithTheReason) {
   std::string error;
   EXPECT_FALSE(disks.insert(A, "/dev/nonexistent-fd", error));
-  EXPECT_EQ(error.rfind("/dev/nonexistent-fd cannot be opened as a diskette drive: ", 0), 0u)
+  EXPECT_EQ(error.rfind("/dev/nonexistent-fd cannot be used as a diskette drive: ", 0), 0u)
       << error;
   EXPECT_EQ(disks.describe(A).text(), "empty");
 
