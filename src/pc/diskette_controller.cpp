@@ -22,7 +22,7 @@ bool same_file(const std::string& a, const std::string& b) {
 uint8_t DisketteSystem::other_drive(uint8_t drive) { return drive == 0 ? 1 : 0; }
 
 bool DisketteSystem::valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count) {
-  return drive < DRIVES && head < MEDIUM_HEADS && sector > 0 && count > 0;
+  return drive < DRIVES && head < media::MEDIUM_HEADS && sector > 0 && count > 0;
 }
 
 void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
@@ -33,7 +33,8 @@ void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
 // A call the BIOS refused, or one on an empty drive (no diskette turns in
 // it), takes no drive time.
 uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
-  const bool reached = call.status != DISK_BAD_COMMAND && call.status != DISK_NOT_READY;
+  const bool reached =
+      call.status != media::DISK_BAD_COMMAND && call.status != media::DISK_NOT_READY;
   busy_us_ = reached ? busy_us : 0;
   if (clock_) motors_idle_since_us_ = clock_->now_us() + busy_us_;
   if (observer) observer(call);
@@ -63,13 +64,13 @@ uint8_t DisketteSystem::reset() {
       busy_us += seek_us(drive_figures(speed_), cylinder, 0);
       cylinder = 0;
     }
-  return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, DISK_OK}, busy_us);
+  return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, media::DISK_OK}, busy_us);
 }
 
 template <typename Serve>
 uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t head, uint8_t cylinder,
                                     uint8_t sector, uint8_t count, Serve serve) {
-  DiskCall call{function, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
+  DiskCall call{function, drive, cylinder, head, sector, count, media::DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
   if (valid(drive, head, sector, count)) {
     busy_us = drive_time(drive, cylinder, sector, count);
@@ -104,13 +105,13 @@ uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 
 uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
                                const uint8_t* fields) {
-  DiskCall call{DISK_FUNCTION_FORMAT, drive, cylinder, head, 0, count, DISK_BAD_COMMAND};
+  DiskCall call{DISK_FUNCTION_FORMAT, drive, cylinder, head, 0, count, media::DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
-  std::vector<AddressField> parsed;
+  std::vector<media::AddressField> parsed;
   for (int i = 0; i < count; ++i, fields += FIELD_BYTES)
     parsed.push_back({fields[0], fields[1], fields[2], fields[3]});
-  const bool sizes_ok = std::all_of(parsed.begin(), parsed.end(), [](const AddressField& f) {
-    return f.size_code <= LARGEST_SIZE_CODE;
+  const bool sizes_ok = std::all_of(parsed.begin(), parsed.end(), [](const media::AddressField& f) {
+    return f.size_code <= media::LARGEST_SIZE_CODE;
   });
   if (valid(drive, head, 1, count) && sizes_ok) {
     busy_us = drive_time(drive, cylinder, 1, SLOTS_PER_TRACK);
@@ -120,8 +121,8 @@ uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 }
 
 bool DisketteSystem::insert(uint8_t drive, const std::string& spec, std::string& error) {
-  DiskSpec parsed;
-  if (!parse_disk_spec(spec, parsed, error)) return false;
+  media::DiskSpec parsed;
+  if (!media::parse_disk_spec(spec, parsed, error)) return false;
   const DisketteDrive& other = drives_[1 - drive];
   if (!parsed.numbered && other.path() && same_file(*other.path(), parsed.path)) {
     error = parsed.path + " is in drive " + char('A' + 1 - drive) + ": already";

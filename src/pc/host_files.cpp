@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/replacement_file.h"
+#include "media/replacement_file.h"
 
 namespace pc {
 
@@ -25,7 +25,7 @@ constexpr const char* TOO_MANY_LINKS =
 
 // What the stream of a replacement writes to.
 struct Replacement {
-  std::unique_ptr<ReplacementFile> file;
+  std::unique_ptr<media::ReplacementFile> file;
   bool failed = false;
 };
 
@@ -60,9 +60,10 @@ std::FILE* open_regular_file(const fs::path& path, const char* mode) {
 }
 
 std::FILE* open_replacement(const fs::path& path) {
-  if (!ReplacementFile::replaceable(path)) return nullptr;
+  if (!media::ReplacementFile::replaceable(path)) return nullptr;
   auto replacement = std::make_unique<Replacement>();
-  replacement->file = ReplacementFile::create(path, ReplacementFile::mode_to_keep(path));
+  replacement->file =
+      media::ReplacementFile::create(path, media::ReplacementFile::mode_to_keep(path));
   if (!replacement->file) return nullptr;
   std::FILE* file = ::fopencookie(replacement.get(), "w",
                                   {nullptr, write_replacement, nullptr, close_replacement});

@@ -1,4 +1,4 @@
-#include "pc/block_floppy.h"
+#include "media/block_floppy.h"
 
 #include <fcntl.h>
 #include <linux/major.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -245,4 +245,4 @@ uint8_t BlockFloppy::format(uint8_t cylinder, uint8_t head,
   return DISK_OK;
 }
 
-}  // namespace pc
+}  // namespace media

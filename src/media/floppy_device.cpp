@@ -1,6 +1,7 @@
-#include "pc/floppy_device.h"
+#include "media/floppy_device.h"
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -8,16 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pc/disk_image.h"
+#include "media/geometry.h"
 
-namespace pc {
-
-bool device_path(const std::string& path) {
-  struct stat s {};
-  if (stat(path.c_str(), &s) == 0)
-    return S_ISBLK(s.st_mode) && major(s.st_rdev) == DISKETTE_DRIVE_MAJOR;
-  return path.starts_with("/dev/");
-}
+namespace media {
 
 FloppyDevice::FloppyDevice(std::string path, bool read_only, int fd)
     : path_(std::move(path)), read_only_(read_only), fd_(fd) {}
@@ -39,7 +33,7 @@ std::unique_ptr<FloppyDevice> FloppyDevice::open(const std::string& path, bool r
     return nullptr;
   }
   std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only, fd));
-  if (!S_ISBLK(s.st_mode) || major(s.st_rdev) != DISKETTE_DRIVE_MAJOR) {
+  if (!S_ISBLK(s.st_mode) || major(s.st_rdev) != FLOPPY_MAJOR) {
     error = refused + "it is no longer a diskette drive";
     return nullptr;
   }
@@ -82,4 +76,4 @@ uint8_t FloppyDevice::format(uint8_t cylinder, uint8_t head,
   return drive_->format(GEOMETRY_360K, cylinder, head, fields);
 }
 
-}  // namespace pc
+}  // namespace media

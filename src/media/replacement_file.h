@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-namespace pc {
+namespace media {
 
 class ReplacementFile {
  public:
@@ -87,4 +87,4 @@ class Claim {
 // The folder a file at `path` is in.
 std::string folder_of(const std::string& path);
 
-}  // namespace pc
+}  // namespace media

@@ -9,18 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "media/disk_medium.h"
 #include "media/libdsk_worker.h"
-#include "pc/disk_medium.h"
 
-namespace pc {
-
-// A Linux diskette drive is a block device of this major number.
-constexpr unsigned DISKETTE_DRIVE_MAJOR = 2;
-
-// Whether `path` names a diskette drive rather than an image file: a block
-// device of the diskette drives' major number, or a name under /dev that
-// names nothing (so that a mistyped drive is refused as a drive).
-bool device_path(const std::string& path);
+namespace media {
 
 class FloppyDevice : public DiskMedium {
  public:
@@ -57,4 +49,4 @@ class FloppyDevice : public DiskMedium {
   std::unique_ptr<media::LibdskWorker> drive_;
 };
 
-}  // namespace pc
+}  // namespace media

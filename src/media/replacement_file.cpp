@@ -1,4 +1,4 @@
-#include "pc/replacement_file.h"
+#include "media/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace pc {
+namespace media {
 
 namespace fs = std::filesystem;
 
@@ -217,4 +217,4 @@ std::unique_ptr<Claim> Claim::make(const std::string& path, Outcome& outcome) {
 
 Claim::~Claim() { ::close(fd_); }
 
-}  // namespace pc
+}  // namespace media
