@@ -43,15 +43,24 @@ uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
 
 uint64_t DisketteSystem::drive_time(uint8_t drive, uint8_t cylinder, int first, int count) {
   if (!clock_) return 0;
-  const DriveFigures figures = drive_figures(speed_);
+  const DriveFigures figures = drive_figures(speed_, parameters());
   const uint64_t seek = seek_us(figures, head_cylinder_[drive], cylinder);
   head_cylinder_[drive] = cylinder;
   return seek + transfer_us(figures, clock_->now_us() + seek, first, count);
 }
 
 // Recalibrates both drives, one after the other.
-void DisketteSystem::stop_idle_motors(uint64_t motor_off_us) {
-  if (!motors_idle_since_us_ || clock_->now_us() < *motors_idle_since_us_ + motor_off_us) return;
+const uint8_t* DisketteSystem::parameters() const {
+  if (!memory_) return DOS_DISK_PARAMETERS;
+  const uint8_t* vector = memory_->at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
+  return memory_->at(uint16_t(vector[2] | vector[3] << 8), uint16_t(vector[0] | vector[1] << 8));
+}
+
+void DisketteSystem::stop_idle_motors() {
+  if (!motors_idle_since_us_) return;
+  const uint64_t motor_off_us =
+      uint64_t(parameters()[DISK_PARAMETER_MOTOR_OFF]) * MICROSECONDS_PER_DAY / TICKS_PER_DAY;
+  if (clock_->now_us() < *motors_idle_since_us_ + motor_off_us) return;
   motors_idle_since_us_.reset();
   digital_output_ &= uint8_t(~DISKETTE_OUTPUT_MOTORS);
   for (DisketteDrive& d : drives_) d.motor_stopped();
@@ -61,7 +70,7 @@ uint8_t DisketteSystem::reset() {
   uint64_t busy_us = 0;
   if (clock_)
     for (uint8_t& cylinder : head_cylinder_) {
-      busy_us += seek_us(drive_figures(speed_), cylinder, 0);
+      busy_us += seek_us(drive_figures(speed_, parameters()), cylinder, 0);
       cylinder = 0;
     }
   return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, media::DISK_OK}, busy_us);
