@@ -78,10 +78,11 @@ size_t description_room(const std::wstring& hint, size_t width) {
 // The descriptions and the hint at the right, `width` columns when they fit.
 std::wstring laid_out(const std::wstring& a, const std::wstring& b, const std::wstring& hint,
                       size_t width) {
-  std::wstring line = std::wstring(A_LABEL) + a + std::wstring(B_LABEL) + b;
+  std::wstring line(A_LABEL);
+  line.append(a).append(B_LABEL).append(b);
   const size_t used = columns(line) + columns(hint);
   if (used < width) line.append(width - used, L' ');
-  return line + hint;
+  return line.append(hint);
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ std::string temporary_pattern(const std::string& name, long longest) {
   const long room = longest - 1 - long(std::strlen(TEMPORARY_SUFFIX));
   size_t kept = std::min(name.size(), size_t(std::max(room, 0L)));
   while (kept > 0 && kept < name.size() && (uint8_t(name[kept]) & 0xC0) == 0x80) --kept;
-  return "." + name.substr(0, kept) + TEMPORARY_SUFFIX;
+  std::string pattern(".");
+  pattern.append(name, 0, kept).append(TEMPORARY_SUFFIX);
+  return pattern;
 }
 
 bool is_temporary_name(const std::string& name) {
