@@ -40,11 +40,7 @@ bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions&
       return false;
     }
   }
-  for (const std::string& text : options.faults) {
-    pc::DiskFault fault;
-    std::string error;
-    if (pc::parse_disk_fault(text, fault, error)) diskettes.add_fault(fault);
-  }
+  for (const pc::DiskFault& fault : options.faults) diskettes.add_fault(fault);
   return true;
 }
 

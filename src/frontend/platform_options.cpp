@@ -155,7 +155,7 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
         error = "--fault " + v + ": " + reason;
         return std::nullopt;
       }
-      o.faults.push_back(v);
+      o.faults.push_back(fault);
     } else if (a == "--drive-speed") {
       if (!value(v)) return std::nullopt;
       const std::optional<pc::DriveSpeed> speed = pc::parse_drive_speed(v);

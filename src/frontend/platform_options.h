@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/disk_fault.h"
 #include "pc/machine.h"
 
 namespace frontend {
@@ -17,7 +18,7 @@ namespace frontend {
 struct PlatformOptions {
   pc::MachineOptions machine;
   std::optional<std::string> drive_image[2];   // -a, -b as given
-  std::vector<std::string> faults;             // --fault, in order
+  std::vector<pc::DiskFault> faults;           // --fault, in order
   std::vector<std::string> program_arguments;  // handed to the program
   bool show_help = false;
   bool show_version = false;
