@@ -17,7 +17,7 @@ TEST(PlatformOptions, TakesThePlatformsOptionsAndLeavesTheRest) {
   EXPECT_EQ(o->machine.dos_major, 2);
   EXPECT_EQ(o->machine.dos_minor, 11);
   EXPECT_EQ(o->machine.free_paragraphs, pc::paragraphs_for_kb(380));
-  EXPECT_EQ(o->faults, std::vector<pc::DiskFault>{{0, 1, 0, 0, pc::DiskOperation::Read}});
+  EXPECT_EQ(o->faults, (std::vector<pc::DiskFault>{{0, 1, 0, 0, pc::DiskOperation::Read}}));
   EXPECT_EQ(o->program_arguments, (std::vector<std::string>{"my.cnf", "--mono"}));
 }
 
