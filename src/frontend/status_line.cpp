@@ -82,4 +82,18 @@ std::wstring status_line(const DriveDescriptions& drives, const std::wstring& hi
   return status_line(drives.plain_a, drives.plain_b, hint, width);
 }
 
+std::wstring status_line_with_notice(const std::string& notice, char letter,
+                                     const std::string& description, const std::wstring& hint,
+                                     size_t width) {
+  const std::wstring label = L"   " + std::wstring(1, wchar_t(letter)) + L": ";
+  const size_t room = width - hint.size() - label.size() - 2;  // a space at each end
+  const std::wstring notice_text = widen(notice), drive_text = widen(description);
+  const size_t notice_width =
+      std::min(notice_text.size(), std::max(room / 2, room - std::min(room, drive_text.size())));
+  std::wstring line = L' ' + keep_end(notice_text, notice_width) + label +
+                      keep_end(drive_text, room - notice_width);
+  line.resize(width - hint.size(), L' ');
+  return line + hint;
+}
+
 }  // namespace frontend

@@ -67,12 +67,21 @@ void TerminalFrontend::set_cursor_shape(bool block) {
   std::fflush(out_);
 }
 
+void TerminalFrontend::show_notice(const std::string& text, uint8_t drive) {
+  notice_ = text;
+  notice_drive_ = drive;
+}
+
 void TerminalFrontend::draw_status_line() {
   const pc::DisketteSystem& disks = machine_->diskettes;
-  const std::wstring status = status_line(
-      {disks.describe(0, true), disks.describe(1, true), disks.describe(0), disks.describe(1)},
-      status_hint(machine_->options().drive_speed, f12_refused_),
-      size_t(std::min(COLS, SCREEN_COLUMNS)));
+  const std::wstring hint = status_hint(machine_->options().drive_speed, f12_refused_);
+  const auto width = size_t(std::min(COLS, SCREEN_COLUMNS));
+  const std::wstring status =
+      notice_.empty() ? status_line({disks.describe(0, true), disks.describe(1, true),
+                                     disks.describe(0), disks.describe(1)},
+                                    hint, width)
+                      : status_line_with_notice(notice_, char('A' + notice_drive_),
+                                                disks.describe(notice_drive_), hint, width);
   if (status == shown_status_) return;
   shown_status_ = status;
   draw_inverse_row(STATUS_ROW, status);
