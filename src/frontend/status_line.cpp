@@ -90,8 +90,11 @@ std::wstring status_line_with_notice(const std::string& notice, char letter,
   const std::wstring notice_text = widen(notice), drive_text = widen(description);
   const size_t notice_width =
       std::min(notice_text.size(), std::max(room / 2, room - std::min(room, drive_text.size())));
-  std::wstring line = L' ' + keep_end(notice_text, notice_width) + label +
-                      keep_end(drive_text, room - notice_width);
+  // A notice reads from its start: its end goes where it does not fit.
+  std::wstring shown_notice = notice_text;
+  if (shown_notice.size() > notice_width && notice_width > 0)
+    shown_notice = shown_notice.substr(0, notice_width - 1) + L'\u2026';
+  std::wstring line = L' ' + shown_notice + label + keep_end(drive_text, room - notice_width);
   line.resize(width - hint.size(), L' ');
   return line + hint;
 }

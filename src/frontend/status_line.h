@@ -44,7 +44,8 @@ std::wstring status_line(const DriveDescriptions& drives, const std::wstring& hi
 
 // The status line while a notice stands (a copy verified or failed): the
 // notice, then what drive `letter` holds (`description`, UTF-8), and
-// `hint` at the right. The notice keeps at most half of the room.
+// `hint` at the right. Where both do not fit, the notice keeps its start and
+// the description its end, and neither gets less than half of the room.
 std::wstring status_line_with_notice(const std::string& notice, char letter,
                                      const std::string& description, const std::wstring& hint,
                                      size_t width);

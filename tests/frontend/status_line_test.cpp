@@ -127,3 +127,29 @@ TEST(StatusLine, WrapsWordsIntoLines) {
     EXPECT_EQ(frontend::wrap_words(c.text, c.width), c.lines);
   }
 }
+
+TEST(StatusLine, ANoticeStandsBesideTheDriveItConcerns) {
+  const Utf8Locale locale;
+  const std::string long_name = "/home/diskettes/archive/1987/utilities/disk-one-of-four.img";
+  struct Case {
+    const char* name;
+    std::string notice, description;
+    char letter;
+    std::string line;
+  } cases[] = {
+      {"both whole", "copy-01.img verified (2.2 s)", "copy-02.img (auto #2, blank)", 'B',
+       " copy-01.img verified (2.2 s)   B: copy-02.img (auto #2, blank)   F12 diskettes "},
+      {"a long description keeps its end", "copy-01.img verified (2.2 s)", long_name, 'A',
+       " copy-01.img verified (2.2 s)   A: …tilities/disk-one-of-four.img F12 diskettes "},
+      {"a long notice keeps its start",
+       "copy-01.img verified (2.2 s); the log was not written: run.log: No space left on device",
+       "empty", 'B',
+       " copy-01.img verified (2.2 s); the log was not writte…   B: empty F12 diskettes "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(narrow(frontend::status_line_with_notice(c.notice, c.letter, c.description,
+                                                       L"F12 diskettes ", 80)),
+              c.line);
+  }
+}
