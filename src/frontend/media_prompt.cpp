@@ -43,7 +43,7 @@ MediaPrompt::Rows MediaPrompt::rows(size_t width) const {
     // A space's margin on either side of every line.
     const std::wstring hint = L"(a key goes on)";
     std::vector<std::wstring> lines = wrap_words(widen(refusal_), width - 2);
-    if (lines.back().size() + 2 + hint.size() <= width - 2)
+    if (columns(lines.back()) + 2 + columns(hint) <= width - 2)
       lines.back() += L"  " + hint;
     else
       lines.push_back(hint);
@@ -55,8 +55,8 @@ MediaPrompt::Rows MediaPrompt::rows(size_t width) const {
           ? std::string(" Change the diskette in drive A or B?  (Esc: neither) ")
           : std::string(" ") + char('A' + drive_) + ": image file (empty: eject, Esc: cancel)> ";
   std::wstring text = keep_end(widen(label), width - 1);
-  text += keep_end(widen(name_), width - 1 - text.size());
-  return {{text}, int(text.size())};
+  text += keep_end(widen(name_), width - 1 - columns(text));
+  return {{text}, int(columns(text))};
 }
 
 }  // namespace frontend

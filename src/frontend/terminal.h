@@ -7,7 +7,8 @@
 // the status line (on a 25-row terminal, over the last row for as long as it
 // is open) to put another image into A: or B: or to eject one; while a
 // diskette drive works it is refused with a word on the status line, and
-// other keys wait in the keyboard buffer. Output is diffed cell by cell and
+// other keys wait in the keyboard buffer; a prompt cancelled (Esc, or F12
+// again) says so there until the next key. Output is diffed cell by cell and
 // sent at most about 60 times a second while the program draws, and always
 // before it waits for a key or for a drive, so that every track number and
 // activity letter of a load or copy shows. Text the program writes to
@@ -30,6 +31,7 @@
 
 #include "frontend/cell_style.h"
 #include "frontend/media_prompt.h"
+#include "frontend/status_line.h"
 #include "frontend/terminal_input.h"
 #include "pc/frontend.h"
 
@@ -103,10 +105,10 @@ class TerminalFrontend : public pc::Frontend {
   ShownCells shown_;             // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;        // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
-  std::string notice_;        // on the status line until the next key
-  uint8_t notice_drive_ = 0;  // the drive whose description stays beside it
-  std::string console_held_;  // standard output written while the screen is up
-  bool f12_refused_ = false;  // F12 came while a drive worked; the program has not waited since
+  std::string notice_;                // on the status line until the next key
+  uint8_t notice_drive_ = 0;          // the drive whose description stays beside it
+  std::string console_held_;          // standard output written while the screen is up
+  F12Note f12_note_ = F12Note::None;  // what became of the last F12, while it matters
   bool too_small_shown_ = false;
   unsigned resizes_ = 0;  // handled so far
   std::map<std::pair<short, short>, short> pairs_;

@@ -74,13 +74,14 @@ void TerminalFrontend::show_notice(const std::string& text, uint8_t drive) {
 
 void TerminalFrontend::draw_status_line() {
   const pc::DisketteSystem& disks = machine_->diskettes;
-  const std::wstring hint = status_hint(machine_->options().drive_speed, f12_refused_);
+  const StatusHint hint{machine_->options().drive_speed, f12_note_};
   const auto width = size_t(std::min(COLS, SCREEN_COLUMNS));
   const std::wstring status =
       notice_.empty() ? status_line({disks.describe(0, true), disks.describe(1, true),
                                      disks.describe(0), disks.describe(1)},
                                     hint, width)
                       : status_line_with_notice(notice_, char('A' + notice_drive_),
+                                                disks.describe(notice_drive_, true),
                                                 disks.describe(notice_drive_), hint, width);
   if (status == shown_status_) return;
   shown_status_ = status;
@@ -89,10 +90,11 @@ void TerminalFrontend::draw_status_line() {
 
 // A line of the status row's kind: inverse video, blank to the screen's width.
 void TerminalFrontend::draw_inverse_row(int row, std::wstring line) {
-  line.resize(size_t(std::min(COLS, SCREEN_COLUMNS)), L' ');
   if (!utf8_)
     for (wchar_t& c : line)
       if (c > L'~') c = c == L'\u2026' ? L'~' : L'?';
+  const size_t width = size_t(std::min(COLS, SCREEN_COLUMNS)), used = columns(line);
+  if (used < width) line.append(width - used, L' ');
   attrset(A_REVERSE);
   mvaddnwstr(row, 0, line.c_str(), int(line.size()));
   attrset(A_NORMAL);

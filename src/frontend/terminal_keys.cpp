@@ -24,6 +24,7 @@ std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
 }
 
 void TerminalFrontend::type_key(const Key& typed) {
+  f12_note_ = F12Note::None;  // it was there to be seen before this key
   // A character that code page 437 lacks has no key code: the program never sees it.
   if (typed.code) typed_.push_back(*typed.code);
 }
@@ -62,7 +63,7 @@ void TerminalFrontend::on_drive_busy() {
   handle_signals();
   for (const Key& k : read_keys(0)) {
     if (k.code == key::F12)
-      f12_refused_ = true;
+      f12_note_ = F12Note::DriveBusy;
     else
       type_key(k);
   }
@@ -73,7 +74,8 @@ void TerminalFrontend::on_drive_busy() {
 void TerminalFrontend::wait_for_key() {
   if (!screen_) start();
   handle_signals();
-  f12_refused_ = false;
+  // The drive that refused F12 is done.
+  if (f12_note_ == F12Note::DriveBusy) f12_note_ = F12Note::None;
   flush();
   for (;;) {
     deliver_keys();
@@ -97,6 +99,7 @@ void TerminalFrontend::run_media_prompt() {
   if (!size_ok()) return;
   const int row = LINES > STATUS_ROW ? STATUS_ROW : SCREEN_ROWS - 1;
   MediaPrompt prompt;
+  f12_note_ = F12Note::None;
   int covered = 0;  // rows above the prompt's own row that it covers
   for (bool open = true; open;) {
     const MediaPrompt::Rows shown = prompt.rows(size_t(std::min(COLS, SCREEN_COLUMNS)));
@@ -124,7 +127,12 @@ void TerminalFrontend::run_media_prompt() {
         machine_->diskettes.eject(drive);
         open = false;
         break;
-      case MediaPrompt::Action::Close: open = false; break;
+      case MediaPrompt::Action::Close:
+        // Shown until the next key, so that a key meant for the prompt is
+        // not typed into the program unawares.
+        f12_note_ = F12Note::Cancelled;
+        open = false;
+        break;
     }
   }
   give_back_rows(row - covered, row + 1);

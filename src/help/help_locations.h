@@ -51,14 +51,18 @@ constexpr int16_t MANUAL_HELP_COMPILER = 405;
 constexpr int16_t MANUAL_INSTALLER = 406;
 constexpr int16_t MANUAL_SAMPLE_DISKETTES = 407;
 constexpr int16_t MANUAL_ORDERING = 408;
+constexpr int16_t MANUAL_ARCHIVES_AND_DRIVES = 409;
 constexpr int16_t MANUAL_MISC_INFO = 500;
 constexpr int16_t MANUAL_BATCH_RUNS = 501;
 constexpr int16_t MANUAL_RUN_LOG = 502;
 constexpr int16_t MANUAL_VERIFYING_COPIES = 503;
 
-constexpr int16_t MANUAL_LOCATIONS[] = {
-    MANUAL_WHAT_IS_VANTREL, MANUAL_BENCHMARKS,    MANUAL_BENCHMARK_FIGURES, MANUAL_HISTORY,
-    MANUAL_PRODUCTS,        MANUAL_VIRTUAL_PC,    MANUAL_DISKETTE_IMAGES,   MANUAL_AUTOLOADER,
-    MANUAL_FAULT_INJECTION, MANUAL_HELP_COMPILER, MANUAL_INSTALLER,         MANUAL_SAMPLE_DISKETTES,
-    MANUAL_ORDERING,        MANUAL_MISC_INFO,     MANUAL_BATCH_RUNS,        MANUAL_RUN_LOG,
-    MANUAL_VERIFYING_COPIES};
+constexpr int16_t MANUAL_LOCATIONS[] = {MANUAL_WHAT_IS_VANTREL,   MANUAL_BENCHMARKS,
+                                        MANUAL_BENCHMARK_FIGURES, MANUAL_HISTORY,
+                                        MANUAL_PRODUCTS,          MANUAL_VIRTUAL_PC,
+                                        MANUAL_DISKETTE_IMAGES,   MANUAL_AUTOLOADER,
+                                        MANUAL_FAULT_INJECTION,   MANUAL_HELP_COMPILER,
+                                        MANUAL_INSTALLER,         MANUAL_SAMPLE_DISKETTES,
+                                        MANUAL_ORDERING,          MANUAL_ARCHIVES_AND_DRIVES,
+                                        MANUAL_MISC_INFO,         MANUAL_BATCH_RUNS,
+                                        MANUAL_RUN_LOG,           MANUAL_VERIFYING_COPIES};

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The pause after each key lasts until the next timer tick. A pause of
+// "more than one tick" would last two whenever keys wait: the pause before
+// it ended on a tick, so it would have to see two ticks go by, and typed
+// text would appear at half the pace of the keys.
+constexpr uint16_t KEY_PAUSE_TICKS = 0;
+
 // The text being edited, its field and the cursor in it (pos ≤ len ≤ max).
 struct Field {
   char text[EDIT_FIELD_MAX + 1];
@@ -133,7 +139,7 @@ uint16_t edit_line(char* text, const char* allowed_chars, uint16_t max, int16_t 
     window_printf("%s%s", field.text, fill);
     window_goto(window, origin_row, origin_column + field.pos);
     set_cursor_visible(1);
-    delay_ticks(1);
+    delay_ticks(KEY_PAUSE_TICKS);
     key = get_key();
     exit_key = key == exit_key_1 || key == exit_key_2 || key == exit_key_3;
     edit_key(field, key, allowed_chars, exit_key);

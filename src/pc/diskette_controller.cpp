@@ -154,7 +154,7 @@ DisketteSystem::MediumName DisketteSystem::held(uint8_t drive) const {
   return {d.path() ? *d.path() : std::string(), d.format_name()};
 }
 
-std::string DisketteSystem::describe(uint8_t drive, bool name_raw) const {
+DriveDescription DisketteSystem::describe(uint8_t drive, bool name_raw) const {
   return drives_[drive].describe(name_raw);
 }
 

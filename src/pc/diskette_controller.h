@@ -65,7 +65,7 @@ class DisketteSystem {
   void add_fault(const DiskFault& fault);
   // What a drive holds, in a few words for the status line; a raw image is
   // called one only when `name_raw`.
-  std::string describe(uint8_t drive, bool name_raw = false) const;
+  DriveDescription describe(uint8_t drive, bool name_raw = false) const;
 
   // The drives run at `speed`, their diskettes turning with `clock`. Until
   // this is called they take no time.

@@ -150,22 +150,26 @@ void DisketteDrive::eject() {
   source_ = changed_ = false;
 }
 
-std::string DisketteDrive::describe(bool name_raw) const {
-  if (!image_) return "empty";
+std::string DriveDescription::text() const {
+  if (name.empty()) return notes;
+  return notes.empty() ? name : name + " [" + notes + "]";
+}
+
+DriveDescription DisketteDrive::describe(bool name_raw) const {
+  if (!image_) return {"", "empty"};
   std::string notes;
   auto note = [&notes](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
   if (image_->readable() && (name_raw || image_->format_name() != RAW_FORMAT_NAME))
     note(image_->format_name());
-  if (autoloader_) note("auto #" + std::to_string(number_));
+  if (autoloader_) note("auto " + std::to_string(number_));
   if (!image_->readable()) {
-    note("not a diskette image");
+    note("not an image");
   } else {
     if (image_->blank()) note("blank");
-    if (source_) note("source");
-    if (image_->write_protected() || source_) note("write-protected");
+    if (source_) note("src");
+    if (image_->write_protected() || source_) note("ro");
   }
-  const std::string name = fs::path(image_->path()).filename().string();
-  return notes.empty() ? name : name + " (" + notes + ")";
+  return {fs::path(image_->path()).filename().string(), notes};
 }
 
 uint8_t DisketteDrive::begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first,

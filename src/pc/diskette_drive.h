@@ -55,6 +55,19 @@ struct DiskSpec {
 // false and the reason when `text` is not of one of the forms above.
 bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error);
 
+// What a drive holds, for the status line: the file name of its image and
+// short notes on it, comma-separated: the format ("raw", "IMD"), the
+// autoloader's number ("auto 3"), "blank" until its file holds a diskette,
+// "src" for the diskette just loaded, "ro" for write-protected, "not an
+// image" for a file that has become something else. An empty drive has no
+// name and the note "empty".
+struct DriveDescription {
+  std::string name;
+  std::string notes;
+  // "copy-03.img [auto 3, blank]", "master.img", "empty".
+  std::string text() const;
+};
+
 class DisketteDrive {
  public:
   // Takes out what the drive held and puts in what `spec` names; when that
@@ -69,10 +82,10 @@ class DisketteDrive {
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
   // The kind of medium in the drive ("raw", "IMD", "drive", ...), or empty.
   std::string format_name() const { return image_ ? image_->format_name() : std::string(); }
-  // What the drive holds, in a few words: "copy-03.img (auto #3, blank)",
-  // "master.imd (IMD, source, write-protected)"; a raw image's format, the
-  // rule, is named only when `name_raw`: "master.img (raw)".
-  std::string describe(bool name_raw) const;
+  // What the drive holds, in a few words: "copy-03.img [auto 3, blank]",
+  // "master.imd [IMD, src, ro]"; a raw image's format, the rule, is named
+  // only when `name_raw`: "master.img [raw]".
+  DriveDescription describe(bool name_raw) const;
   void add_fault(const DiskFault& fault) { faults_.add(fault); }
   // Whether the diskette in the drive is the source: read through to its
   // last cylinder since it went in, and not succeeded by another.

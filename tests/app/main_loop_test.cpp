@@ -2,8 +2,10 @@
 // dispatches, the "Abbreviated Directory" panel and the way back to DOS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/startup.h"
 #include "config/config_record.h"
 #include "disk/formats.h"
+#include "help/help_locations.h"
 #include "help/help_test_support.h"
 #include "pc/diskette_controller.h"
 #include "pc/keys.h"
@@ -304,4 +307,54 @@ TEST(MainLoop, ForcedFormatAnsweredYesMakesTheNextCopyFormatEveryTrack) {
   EXPECT_EQ(live_config.force_format, 1);
   EXPECT_EQ(pending_config.force_format, 1);
   EXPECT_EQ(read_file(copies.file("copy.img")), read_file(SAMPLE_360K));
+}
+
+// The Manual menu with the manual as it ships: paging through each chapter
+// with Enter shows every page there is, archives and real drives among
+// them, and none still says that diskettes are only raw image files.
+TEST(MainLoop, EveryPageOfTheManualAsShippedIsInAChapter) {
+  ScratchDrive drive;
+  pc::MachineOptions options = drive.options();
+  options.append_dir = VANTREL_DATA_DIR;
+  FreshPc pc{options};
+  const std::vector<uint16_t> menu =
+      keys({{key::ENTER, 'M', 'V', 'B', 'H', 'P', 'M'}, QUIT_FROM_PULL_DOWN});
+  std::map<int, std::string> pages;  // each page's text, its rows joined, one space between words
+  size_t next = 0;
+  pc.screen.on_key_wait([&] {
+    if (pc.screen.row_text(0).find("On-Line Users' Manual") == std::string::npos) {
+      if (next < menu.size()) pc.screen.type(menu[next++]);
+      return;
+    }
+    const std::string status = pc.screen.row_text(23);
+    const size_t location = status.find("Location ");
+    ASSERT_NE(location, std::string::npos) << status;
+    std::string text;
+    for (int row = 1; row <= 22; ++row) {
+      const std::vector<std::string> row_cells = cells(pc.screen.row_text(row));
+      std::string inside;
+      for (size_t c = 1; c + 1 < row_cells.size(); ++c) inside += row_cells[c];
+      text += " " + inside.substr(0, inside.find_last_not_of(' ') + 1);
+    }
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+    pages[std::stoi(status.substr(location + 9))] = text;
+    pc.screen.type(key::ENTER);  // the next page; after the last one, the menu
+  });
+  ASSERT_EQ(program_entry({}), 0);
+  EXPECT_EQ(next, menu.size());
+
+  std::set<int> shown;
+  for (const auto& [location, text] : pages) shown.insert(location);
+  EXPECT_EQ(shown, std::set<int>(std::begin(MANUAL_LOCATIONS), std::end(MANUAL_LOCATIONS)));
+  const auto names = [&](const std::string& word) {
+    return [&word](const auto& page) { return page.second.find(word) != std::string::npos; };
+  };
+  EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), names("IMD")) &&
+              std::any_of(pages.begin(), pages.end(), names("/dev/fd0")))
+      << "no page on archives and real drives";
+  for (const std::string stale : {"Diskettes are raw image files", "The diskettes are image files",
+                                  "Each holds an image file, or nothing"})
+    EXPECT_FALSE(std::any_of(pages.begin(), pages.end(), names(stale))) << stale;
 }

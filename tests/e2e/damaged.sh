@@ -87,7 +87,7 @@ offer() {
 }
 status_rows() { screen_text | tail -n +20; }
 # A load has ended: in "Read Error", or with A: holding the source.
-load_ended() { shows "Read Error" || status_line | grep -q "^ A: .*source"; }
+load_ended() { shows "Read Error" || status_line | grep -q "^ A: .*src"; }
 
 for file in "${archives[@]}"; do
   offer b "$file"

@@ -18,9 +18,9 @@ wait_for "SAMPLE 360K   REPORT.TXT     SUBDIR<D>      DATA.OLD<D>    README"
 # Once a copy is complete, the status line names the next blank; the copy
 # is done when the Copy pull-down, hidden meanwhile, is back.
 for n in 1 2 3 4 5; do
-  status_line | grep -qF "B: copy-0$n.img (auto #$n, blank)" || fail "copy $n: no blank named"
+  status_line | grep -qF "B: copy-0$n.img [auto $n, blank]" || fail "copy $n: no blank named"
   send b
-  wait_for "B: copy-0$((n + 1)).img (auto #$((n + 1)), blank)" 20
+  wait_for "B: copy-0$((n + 1)).img [auto $((n + 1)), blank]" 20
   wait_for "B Copy B:" 20
 done
 quit_program
@@ -30,6 +30,23 @@ done
 [ ! -e copies/copy-06.img ] || fail "a sixth copy appeared"
 fsck.fat -n copies/copy-03.img >/dev/null || fail "fsck.fat refuses a copy"
 MTOOLS_SKIP_CHECK=1 mdir -i copies/copy-05.img :: | grep -q "REPORT   TXT" || fail "mdir lists no REPORT.TXT"
+
+# The README's workflow, at the default speed and with instant drives: after
+# Load A: the status line names the master and the first blank in full.
+for speed in fast instant; do
+  mkdir -p "$speed/copies"
+  cp "$SAMPLES/sample-360k.img" "$speed/master.img"
+  restart_tmux
+  start "cd $speed && $VANTREL --drive-speed $speed -a master.img:ro -b 'copies/copy-%02d.img'"
+  past_title
+  send c 1
+  wait_for "SAMPLE 360K   REPORT.TXT" 20
+  wait_for "A: master.img [src, ro]   B: copy-01.img [auto 1, blank]"
+  if [ $speed = instant ]; then
+    status_line | grep -q "instant drives *$" || fail "instant drives are not named"
+  fi
+  quit_program
+done
 
 # A write-protected destination: the copy fails with code 1, the file stays as it was.
 cp "$SAMPLES/sample-160k.img" protected.img

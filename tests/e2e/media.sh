@@ -54,4 +54,36 @@ wait_for "Drive A: type is 1"
 wait_for "Cluster range: 2-314"
 send Enter
 wait_gone "Drive Status"
+
+# F12 inside the prompt cancels it as Esc does, where it can be seen: after
+# a refusal and a key back to the prompt, F12 closes it and the status line
+# says so; the next key goes to the program and the word goes with it.
+send F12 b
+wait_for "B: image file"
+send odd.img Enter
+wait_for "(a key goes on)"
+send x
+wait_for "B: image file"
+send F12
+wait_gone "image file"
+wait_for "F12: cancelled"
+lacks "F12 diskettes" || fail "the cancel is not on the status line"
+send Escape
+wait_gone "F12: cancelled"
+wait_for "F12 diskettes"
+send F12 Escape
+wait_for "F12: cancelled"
+status_line | grep -q "A: ł日本.img" || fail "a cancelled prompt changed drive A:"
+
+# Control characters in a file name show as the PC's glyphs: a line feed
+# does not cut the status line, a backspace erases nothing, Esc starts no
+# sequence.
+cp small.img "$(printf 'x\nb\bc\033d.img')"
+printf '%s\n' 'exec "$1" -a "$(printf '"'x\\nb\\bc\\033d.img'"')"' > odd-name.sh
+restart_tmux
+start "sh odd-name.sh $VANTREL"
+past_title
+[ "$(screen_text | wc -l)" = 26 ] || fail "the status line took more than a row"
+status_line | grep -qF "A: x◙b◘c←d.img [raw]   B: empty" || fail "the name is not shown by its glyphs"
+quit_program
 echo "PASS"

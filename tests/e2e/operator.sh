@@ -96,7 +96,7 @@ past_title
 send c 1
 wait_for "SAMPLE 360K   REPORT.TXT"
 send b
-wait_until "the copy's word on the status line" 30 sh -c "tmux -L '$SOCKET' capture-pane -p | sed -n 26p | grep -qE '^ copy-01.img verified \([0-9.]+ s\)   B: copy-02.img \(auto #2, blank\)'"
+wait_until "the copy's word on the status line" 30 sh -c "tmux -L '$SOCKET' capture-pane -p | sed -n 26p | grep -qE '^ copy-01.img verified \([0-9.]+ s\)   B: copy-02.img \[auto 2, blank\]'"
 send Down
 wait_until "the word gone at the next key" 10 sh -c "! tmux -L '$SOCKET' capture-pane -p | sed -n 26p | grep -q verified"
 quit_program
@@ -113,7 +113,7 @@ send c 1
 wait_for "SAMPLE 360K   REPORT.TXT"
 send b
 wait_for "Error code (F1 for help): 16" 30
-status_line | grep -q '^ copy-02.img failed (code 16)   B: copy-02.img (auto #2, blank)' || fail "status line: $(status_line)"
+status_line | grep -q '^ copy-02.img failed (code 16)   B: copy-02.img \[auto 2, blank\]' || fail "status line: $(status_line)"
 send Enter
 wait_gone "Copy Error"
 quit_program

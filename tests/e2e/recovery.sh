@@ -17,7 +17,7 @@ load_a() {
 }
 status_line() { screen_text | sed -n 26p; }
 # The drives the status line calls the source, e.g. "a.img".
-sources() { status_line | grep -oE '[^ ]+ \([^)]*source' | cut -d' ' -f1 || true; }
+sources() { status_line | grep -oE '[^ ]+ \[[^]]*src' | cut -d' ' -f1 || true; }
 # After "B Copy B:": the copy is done when the Copy pull-down, hidden
 # while it runs, is back.
 copy_b() {
@@ -62,9 +62,9 @@ restart_tmux
 start "$VANTREL -a $SAMPLES/sample-360k.img:ro -b 'copies/c-%02d.img'"
 past_title
 load_a
-wait_for "c-01.img (auto #1, blank)"
+wait_for "c-01.img [auto 1, blank]"
 copy_b
-wait_for "c-02.img (auto #2, blank)"
+wait_for "c-02.img [auto 2, blank]"
 [ "$(ls -A copies | tr '\n' ' ')" = "c-01.img c-02.img " ] || fail "copies/ holds: $(ls -A copies)"
 quit_program
 [ "$(ls -A copies | tr '\n' ' ')" = "c-01.img " ] || fail "after quitting, copies/ holds: $(ls -A copies)"

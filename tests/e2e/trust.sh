@@ -53,10 +53,10 @@ second=$SOCKET
 start "$VANTREL -a $SAMPLES/sample-320k.img:ro -b 'shared/copy-%02d.img'"
 past_title
 for s in "$first" "$second"; do SOCKET=$s; load_a; done
-SOCKET=$first;  send b; wait_for "copy-03.img (auto #3, blank)" 30; wait_for "B Copy B:"
-SOCKET=$second; send b; wait_for "copy-04.img (auto #4, blank)" 30; wait_for "B Copy B:"
-SOCKET=$first;  send b; wait_for "copy-05.img (auto #5, blank)" 30; wait_for "B Copy B:"
-SOCKET=$second; send b; wait_for "copy-06.img (auto #6, blank)" 30; wait_for "B Copy B:"
+SOCKET=$first;  send b; wait_for "copy-03.img [auto 3, blank]" 30; wait_for "B Copy B:"
+SOCKET=$second; send b; wait_for "copy-04.img [auto 4, blank]" 30; wait_for "B Copy B:"
+SOCKET=$first;  send b; wait_for "copy-05.img [auto 5, blank]" 30; wait_for "B Copy B:"
+SOCKET=$second; send b; wait_for "copy-06.img [auto 6, blank]" 30; wait_for "B Copy B:"
 for s in "$first" "$second"; do SOCKET=$s; quit_program; done
 [ "$(ls -A shared | tr '\n' ' ')" = "copy-01.img copy-02.img copy-03.img copy-04.img " ] ||
   fail "shared/ holds: $(ls -A shared)"
@@ -71,7 +71,7 @@ restart_tmux
 start "$VANTREL -a master.img"
 past_title
 load_a
-wait_for "master.img (raw, source, write-protected)"
+wait_for "master.img [raw, src, ro]"
 send a
 wait_for "Error code (F1 for help): 1 " 30
 send Enter
@@ -90,12 +90,12 @@ start "$VANTREL -a living.img:ro -b 'living/c-%d.img'"
 past_title
 load_a
 send b
-wait_for "c-2.img (auto #2, blank)" 30; wait_for "B Copy B:"
+wait_for "c-2.img [raw, auto 2, blank]" 30; wait_for "B Copy B:"
 echo "added later" > later.txt
 mcopy -i living.img later.txt ::LATER.TXT
 load_a
 send b
-wait_for "c-3.img (auto #3, blank)" 30; wait_for "B Copy B:"
+wait_for "c-3.img [raw, auto 3, blank]" 30; wait_for "B Copy B:"
 quit_program
 cmp -s living/c-1.img "$SAMPLES/sample-360k.img" || fail "the first copy is not the old image"
 cmp -s living/c-2.img living.img || fail "the second copy is not the changed image"

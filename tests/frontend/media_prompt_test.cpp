@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/key_decoder.h"
+#include "support/expected_screen.h"
 #include "wide_text.h"
 
 using frontend::Key;
@@ -90,6 +91,8 @@ TEST(MediaPrompt, EditsTheFileNameAndAsksForTheAction) {
       {"Backspace takes a whole character", "a日本" + BACKSPACE + "\r", "insert 日 into A:", ""},
       {"a long name keeps its end", "a/" + std::string(40, 'x') + "/disk.img", "",
        FILE_A + "…" + std::string(25, 'x') + "/disk.img"},
+      {"wide characters take two columns each", "a" + repeat("日", 40), "",
+       FILE_A + "…" + repeat("日", 17)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +100,10 @@ TEST(MediaPrompt, EditsTheFileNameAndAsksForTheAction) {
     EXPECT_EQ(outcome.done, c.done);
     if (c.done.empty()) {
       EXPECT_EQ(outcome.row, c.row);
-      EXPECT_EQ(outcome.cursor, int(std::mbstowcs(nullptr, c.row.c_str(), 0)));
+      // The cursor after the row's last character, counted in columns.
+      std::wstring row(c.row.size(), L'\0');
+      row.resize(std::mbstowcs(row.data(), c.row.c_str(), row.size()));
+      EXPECT_EQ(outcome.cursor, wcswidth(row.c_str(), row.size()));
     }
   }
 }
@@ -119,6 +125,7 @@ TEST(MediaPrompt, ShowsARefusalUntilTheNextKey) {
       {"then the name can be mended", "bodd.img\rx" + CTRL_U + "small.img\r",
        "insert small.img into B:", "", 0},
       {"Esc closes at once", "bodd.img\r" + ESC, "close", "", 0},
+      {"F12 back at the prompt closes it too", "bodd.img\rx" + F12, "close", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,26 +41,26 @@ struct ManualFixture {
 
 }  // namespace
 
-TEST(Manual, ProductsHasNinePagesThatWrapAndEndAnyOtherKeyOnTheLastCloses) {
+TEST(Manual, ProductsHasTenPagesThatWrapAndEndAnyOtherKeyOnTheLastCloses) {
   ManualFixture f;
   request({MANUAL_PRODUCTS, MANUAL_VIRTUAL_PC, MANUAL_DISKETTE_IMAGES, MANUAL_AUTOLOADER,
            MANUAL_FAULT_INJECTION, MANUAL_HELP_COMPILER, MANUAL_INSTALLER, MANUAL_SAMPLE_DISKETTES,
-           MANUAL_ORDERING});
-  std::vector<uint16_t> keys(9, key::PGDN);
+           MANUAL_ORDERING, MANUAL_ARCHIVES_AND_DRIVES});
+  std::vector<uint16_t> keys(10, key::PGDN);
   keys.push_back(key::END);
   keys.push_back('x');
   KeyScript script(f.pc, keys);
   show_manual();
   EXPECT_TRUE(script.all_typed());
-  ASSERT_EQ(script.waits(), 11u);
+  ASSERT_EQ(script.waits(), 12u);
   EXPECT_EQ(script.row(0, 0), MANUAL_TITLE_ROW);
-  for (int page = 1; page <= 9; ++page) {
+  for (int page = 1; page <= 10; ++page) {
     const size_t wait = size_t(page - 1);
     EXPECT_EQ(script.row(wait, 1), viewer_row("Manual page " + std::to_string(399 + page)));
-    EXPECT_EQ(script.row(wait, 23), viewer_status(script.free_kb(wait), 399 + page, page, 9));
+    EXPECT_EQ(script.row(wait, 23), viewer_status(script.free_kb(wait), 399 + page, page, 10));
   }
-  EXPECT_EQ(viewer_page(script, 9), 1);   // PgDn on page 9
-  EXPECT_EQ(viewer_page(script, 10), 9);  // End
+  EXPECT_EQ(viewer_page(script, 10), 1);   // PgDn on page 10
+  EXPECT_EQ(viewer_page(script, 11), 10);  // End
 }
 
 TEST(Manual, PagingOfTwoPageAndOnePageChapters) {

@@ -198,3 +198,21 @@ TEST(OptionDialogs, PathBoxEditsThePendingPathOfAtMostSixtyCharacters) {
   ask_help_path();
   expect_rows(script, 62, screen_with(path_box(std::string(60, 'p'))));
 }
+
+// 36 characters sent at once to the Paths field are all in it within 1.3
+// ticks a character on the virtual clock; each key still has its pause.
+TEST(OptionDialogs, PathTypedAtOnceAppearsWithinATickAKey) {
+  const std::string path = "C:\\VANTREL\\HELP\\TEXTS\\ENGLISH\\1988\\X";
+  ASSERT_EQ(path.size(), 36u);
+  DialogFixture f;
+  f.pc.screen.type(key::CTRL_HOME);
+  f.pc.screen.type_text(path);
+  f.pc.screen.type(key::ENTER);
+  const size_t keys = path.size() + 2;
+  const uint32_t start = f.pc.machine.clock.ticks();
+  ask_help_path();
+  const uint32_t ticks = f.pc.machine.clock.ticks() - start;
+  EXPECT_EQ(std::string(pending_config.help_path), path);
+  EXPECT_GE(ticks, keys);
+  EXPECT_LE(ticks * 10, path.size() * 13);
+}

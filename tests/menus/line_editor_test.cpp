@@ -302,3 +302,40 @@ TEST(EditLine, InsShowsTheBlockCursorAndTheFieldCursorFollowsThePosition) {
   EXPECT_EQ(columns, (std::vector<int>{FIELD_COLUMN + 3, FIELD_COLUMN + 3, FIELD_COLUMN + 2}));
   EXPECT_EQ(cursor_start_line, 6);  // the underline again
 }
+
+// Keys that wait in the buffer (typed quickly, or pasted) cost the editor's
+// pause of one timer tick each on the virtual clock, and not a second one:
+// the text keeps pace with the keys.
+TEST(EditLine, KeysTypedAtOnceCostOneTickEach) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;  // all typed before the editor starts
+    const char* edited;
+  } cases[] = {
+      {"36 characters", {letters.begin(), letters.end()}, "abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"editing keys",
+       {'a', 'b', 'c', key::LEFT, key::LEFT, key::DEL, key::HOME, key::INS, 'x', key::END,
+        key::BACKSPACE, key::CTRL_HOME, 'y'},
+       "y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshPc pc;
+    set_default_config();
+    Window window;
+    window_define(window, OPEN_AT_ONCE, 5, 10, 7, 70, 0x1E, DOUBLE_FRAME, 0x13);
+    window_open(window);
+    window_goto(&window, 0, 5);
+    char text[EDIT_FIELD_MAX + 1] = "";
+    for (const uint16_t k : c.keys) pc.screen.type(k);
+    pc.screen.type(key::ENTER);
+    const size_t keys = c.keys.size() + 1;
+    const uint32_t start = pc.machine.clock.ticks();
+    EXPECT_EQ(edit_line(text, "", 50, 1, key::ENTER, key::ENTER, key::ENTER), key::ENTER);
+    const uint32_t ticks = pc.machine.clock.ticks() - start;
+    EXPECT_STREQ(text, c.edited);
+    EXPECT_GE(ticks, keys) << "a key went by without the pause";
+    EXPECT_LE(ticks * 10, keys * 13) << "a key took more than the pause";
+  }
+}

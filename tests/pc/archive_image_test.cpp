@@ -170,14 +170,14 @@ TEST_F(Archives, AnArchiveOfEveryFormatLoadsAsItsRawImageAndACopyToOneHoldsItByt
       write_archive(t.type, dir.file(source), f.geometry, image,
                     [&](uint8_t, uint8_t) { return in_order(f.geometry); });
       insert(A, dir.file(source));
-      EXPECT_EQ(disks.describe(A), source + " (" + t.name + ")");
+      EXPECT_EQ(disks.describe(A).text(), source + " [" + t.name + "]");
       uint8_t status = 0;
       EXPECT_EQ(read_all(A, f.geometry, status), image);
       EXPECT_EQ(status, pc::DISK_OK);
 
       const std::string copy_name = "copy-" + source;
       insert(B, dir.file(copy_name));
-      EXPECT_EQ(disks.describe(B), copy_name + " (" + t.name + ", blank)");
+      EXPECT_EQ(disks.describe(B).text(), copy_name + " [" + t.name + ", blank]");
       ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
       const Archive written = read_archive(dir.file(copy_name));
       EXPECT_EQ(written.type, t.type);
@@ -185,7 +185,7 @@ TEST_F(Archives, AnArchiveOfEveryFormatLoadsAsItsRawImageAndACopyToOneHoldsItByt
       EXPECT_EQ(written.heads, f.geometry.heads);
       EXPECT_EQ(written.sectors, f.geometry.sectors);
       EXPECT_EQ(written.bytes, image);
-      EXPECT_EQ(disks.describe(B), copy_name + " (" + t.name + ")");
+      EXPECT_EQ(disks.describe(B).text(), copy_name + " [" + t.name + "]");
     }
 }
 
@@ -228,12 +228,12 @@ TEST_F(Archives, ANamedTypeAndAnAutoloaderWriteArchivesUnderAnyName) {
   EXPECT_EQ(read_archive(dir.file("new.dat")).type, "imd");
   disks.eject(B);
   insert(A, dir.file("new.dat:ro"));
-  EXPECT_EQ(disks.describe(A), "new.dat (IMD, write-protected)");
+  EXPECT_EQ(disks.describe(A).text(), "new.dat [IMD, ro]");
 
   insert(B, dir.file("c-%02d.imd"));
   ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
   EXPECT_EQ(read_archive(dir.file("c-01.imd")).bytes, image);
-  EXPECT_EQ(disks.describe(B), "c-02.imd (IMD, auto #2, blank)");
+  EXPECT_EQ(disks.describe(B).text(), "c-02.imd [IMD, auto 2, blank]");
 }
 
 TEST_F(Archives, AnArchiveCopyThatStopsHalfWayLeavesNothingBehind) {
@@ -261,7 +261,7 @@ TEST_F(Archives, ADriveThatCannotBeOpenedIsRefusedWithTheReason) {
   EXPECT_FALSE(disks.insert(A, "/dev/nonexistent-fd", error));
   EXPECT_EQ(error.rfind("/dev/nonexistent-fd cannot be used as a diskette drive: ", 0), 0u)
       << error;
-  EXPECT_EQ(disks.describe(A), "empty");
+  EXPECT_EQ(disks.describe(A).text(), "empty");
 
   // An image file under /dev (on /dev/shm, say) is an image, not a drive.
   if (!fs::is_directory("/dev/shm")) return;

@@ -183,8 +183,8 @@ TEST_F(Diskettes, ImagesOfEveryKnownSizeHoldTheirSectorsWhereARawImageKeepsThem)
     SCOPED_TRACE(c.bytes);
     const std::vector<uint8_t> image = patterned_image(c.bytes);
     insert(A, make_image("disk.img", image));
-    EXPECT_EQ(disks.describe(A), "disk.img");
-    EXPECT_EQ(disks.describe(A, true), "disk.img (raw)");
+    EXPECT_EQ(disks.describe(A).text(), "disk.img");
+    EXPECT_EQ(disks.describe(A, true).text(), "disk.img [raw]");
     const uint8_t last = uint8_t(c.cylinders - 1), top = uint8_t(c.heads - 1);
     for (auto [cy, h, s] : {std::tuple{0, 0, 1}, {0, 0, 2}, {last, top, c.sectors}, {1, top, 3}}) {
       const size_t offset = ((size_t(cy) * c.heads + h) * c.sectors + s - 1) * SECTOR;
@@ -228,7 +228,7 @@ TEST_F(Diskettes, WhatIsNotADisketteImageIsRefusedAndTheDriveKeepsWhatItHeld) {
     std::string error;
     EXPECT_FALSE(disks.insert(B, c.spec, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_EQ(disks.describe(B), "b.img");
+    EXPECT_EQ(disks.describe(B).text(), "b.img");
   }
   if (!is_root()) {
     write_file(dir.file("locked.img"), patterned_image(SIZE_160K));
@@ -241,7 +241,8 @@ TEST_F(Diskettes, WhatIsNotADisketteImageIsRefusedAndTheDriveKeepsWhatItHeld) {
 
 TEST_F(Diskettes, AnEmptyDriveIsNotReadyForAnything) {
   uint8_t buffer[SECTOR] = {};
-  EXPECT_EQ(disks.describe(A), "empty");
+  EXPECT_EQ(disks.describe(A).text(), "empty");
+  EXPECT_EQ(disks.describe(A).name, "") << "no file, so no name to keep whole";
   EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
   EXPECT_EQ(disks.write(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
   EXPECT_EQ(disks.verify(A, 0, 0, 1, 1), pc::DISK_NOT_READY);
@@ -249,7 +250,7 @@ TEST_F(Diskettes, AnEmptyDriveIsNotReadyForAnything) {
 
   insert(A, make_image("disk.img", patterned_image(SIZE_360K)));
   disks.eject(A);
-  EXPECT_EQ(disks.describe(A), "empty");
+  EXPECT_EQ(disks.describe(A).text(), "empty");
   EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
 }
 
@@ -302,7 +303,7 @@ TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) 
     const std::string path = spec.substr(0, spec.find(":ro"));
     const auto written = fs::last_write_time(path);
     insert(B, spec);
-    EXPECT_NE(disks.describe(B).find("(write-protected)"), std::string::npos);
+    EXPECT_NE(disks.describe(B).text().find("[ro]"), std::string::npos);
     std::vector<uint8_t> data(SECTOR, 0);
     EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), pc::DISK_WRITE_PROTECTED);
     EXPECT_EQ(format(B, 0, 0), pc::DISK_WRITE_PROTECTED);
@@ -312,7 +313,7 @@ TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) 
     EXPECT_EQ(fs::last_write_time(path), written);
   }
   insert(B, dir.file("blank.img:ro"));
-  EXPECT_EQ(disks.describe(B), "blank.img (blank, write-protected)");
+  EXPECT_EQ(disks.describe(B).text(), "blank.img [blank, ro]");
   EXPECT_EQ(format(B, 0, 0), pc::DISK_WRITE_PROTECTED);
   EXPECT_FALSE(fs::exists(dir.file("blank.img")));
 }
@@ -408,7 +409,7 @@ TEST_F(Diskettes, TheObserverHearsEveryCallWithItsOutcome) {
 TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsOnlyWithAWholeVerifiedCopy) {
   const std::string path = dir.file("new.img");
   insert(B, path);
-  EXPECT_EQ(disks.describe(B), "new.img (blank)");
+  EXPECT_EQ(disks.describe(B).text(), "new.img [blank]");
   std::vector<uint8_t> data(SECTOR, 0x3C);
   read(B, 0, 0, 1);
   EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
@@ -430,7 +431,7 @@ TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsOnlyWithAWholeVerifiedCopy
   ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
   EXPECT_EQ(read_file(path), image);
   EXPECT_EQ(files(), std::vector<std::string>{"new.img"});
-  EXPECT_EQ(disks.describe(B), "new.img");
+  EXPECT_EQ(disks.describe(B).text(), "new.img");
 }
 
 TEST_F(Diskettes, ACopyIsSavedWholeInTheFormatItsMediaByteNamesWhateverTheFileWas) {
@@ -546,7 +547,7 @@ TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
   // A link at the destination is a write-protected diskette.
   fs::create_symlink(victim, dir.file("linked.img"));
   insert(B, dir.file("linked.img"));
-  EXPECT_EQ(disks.describe(B), "linked.img (write-protected)");
+  EXPECT_EQ(disks.describe(B).text(), "linked.img [ro]");
   EXPECT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
   EXPECT_EQ(read(B, 0, 0, 1), slice(victim_bytes, 0, SECTOR)) << "it reads as what it names";
   disks.eject(B);
@@ -592,14 +593,14 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
     std::string error;
     ASSERT_TRUE(hopper.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
     std::swap(hopper, disks);
-    EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
+    EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
     EXPECT_EQ(read_file(dir.file("copies/copy-02.img")).size(), 0u) << "the number is claimed";
 
     // Formats (the copier formats cylinder 39 while it retries cylinder 0)
     // finish no diskette.
     ASSERT_EQ(format(B, 39, 0, 9, 0), pc::DISK_OK);
     ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
-    EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
+    EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
 
     std::vector<uint8_t> image = patterned_image(SIZE_320K);
     image[SECTOR] = 0xFF;
@@ -608,7 +609,7 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
       ASSERT_EQ(copy(B, image, pc::GEOMETRY_320K), pc::DISK_OK);
       EXPECT_EQ(read_file(dir.file("copies/copy-0" + std::to_string(n) + ".img")), image);
     }
-    EXPECT_EQ(disks.describe(B), "copy-06.img (auto #6, blank)");
+    EXPECT_EQ(disks.describe(B).text(), "copy-06.img [auto 6, blank]");
     std::swap(hopper, disks);
   }
   EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img", "copy-03.img",
@@ -627,8 +628,8 @@ TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
     std::string error;
     ASSERT_TRUE(one.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
     ASSERT_TRUE(two.insert(B, dir.file("copies/copy-%02d.img"), error)) << error;
-    EXPECT_EQ(one.describe(B), "copy-01.img (auto #1, blank)");
-    EXPECT_EQ(two.describe(B), "copy-02.img (auto #2, blank)");
+    EXPECT_EQ(one.describe(B).text(), "copy-01.img [auto 1, blank]");
+    EXPECT_EQ(two.describe(B).text(), "copy-02.img [auto 2, blank]");
     for (int round = 0; round < 2; ++round) {
       std::swap(one, disks);
       ASSERT_EQ(copy(B, first, pc::GEOMETRY_360K), pc::DISK_OK);
@@ -677,7 +678,7 @@ TEST_F(Diskettes, WhatAKilledRunLeftIsTakenUpOrRemovedByTheNext) {
     std::string error;
     ASSERT_TRUE(next.insert(B, pattern, error)) << error;
     std::swap(next, disks);
-    EXPECT_EQ(disks.describe(B), "copy-01.img (auto #1, blank)") << "the claim is taken up";
+    EXPECT_EQ(disks.describe(B).text(), "copy-01.img [auto 1, blank]") << "the claim is taken up";
     ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
     EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), image);
     EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img"}))
@@ -711,7 +712,7 @@ TEST_F(Diskettes, ARunningVantrelKeepsItsClaimAndItsCopyInProgress) {
   });
   ASSERT_TRUE(halfway.wait());
   insert(B, pattern);
-  EXPECT_EQ(disks.describe(B), "copy-02.img (auto #2, blank)");
+  EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
   ASSERT_EQ(copy(B, second, pc::GEOMETRY_360K), pc::DISK_OK);
   go_on.give();
   ASSERT_TRUE(exited_well(other.wait()));
@@ -760,17 +761,20 @@ TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) 
   const auto written = fs::last_write_time(path);
   insert(A, path);
   for (uint8_t c = 0; c < 20; ++c) read(A, c, 0, 1, 9);
-  EXPECT_EQ(disks.describe(A), "master.img") << "reading a part makes no source";
+  EXPECT_EQ(disks.describe(A).text(), "master.img") << "reading a part makes no source";
   for (uint8_t c = 20; c < 40; ++c) read(A, c, 1, 1, 9);
-  EXPECT_EQ(disks.describe(A), "master.img (source, write-protected)");
-  EXPECT_EQ(disks.describe(A, true), "master.img (raw, source, write-protected)");
+  EXPECT_EQ(disks.describe(A).text(), "master.img [src, ro]");
+  EXPECT_EQ(disks.describe(A, true).text(), "master.img [raw, src, ro]");
+  // The status line cuts a name and drops notes apart.
+  EXPECT_EQ(disks.describe(A).name, "master.img");
+  EXPECT_EQ(disks.describe(A).notes, "src, ro");
   EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
   EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, false), pc::DISK_WRITE_PROTECTED);
   EXPECT_EQ(read_file(path), image);
   EXPECT_EQ(fs::last_write_time(path), written);
 
   insert(A, path);  // put in again, as another diskette would be
-  EXPECT_EQ(disks.describe(A), "master.img");
+  EXPECT_EQ(disks.describe(A).text(), "master.img");
   EXPECT_EQ(format(A, 0, 0), pc::DISK_OK);
 }
 
@@ -786,12 +790,12 @@ TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
     const char* a_described;  // what the drives then say
     const char* b_described;
   } steps[] = {
-      {B, 40, "a.img", "b.img (source, write-protected)"},
-      {A, 39, "a.img", "b.img (source, write-protected)"},  // a load that failed
-      {A, 40, "a.img (source, write-protected)", "b.img"},
-      {A, 40, "a.img (source, write-protected)", "b.img"},
-      {B, 40, "a.img", "b.img (source, write-protected)"},
-      {A, 40, "a.img (source, write-protected)", "b.img"},
+      {B, 40, "a.img", "b.img [src, ro]"},
+      {A, 39, "a.img", "b.img [src, ro]"},  // a load that failed
+      {A, 40, "a.img [src, ro]", "b.img"},
+      {A, 40, "a.img [src, ro]", "b.img"},
+      {B, 40, "a.img", "b.img [src, ro]"},
+      {A, 40, "a.img [src, ro]", "b.img"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(testing::Message()
@@ -801,8 +805,8 @@ TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
         read(step.drive, c, h, 1, 9);
         ASSERT_EQ(last_status, pc::DISK_OK);
       }
-    EXPECT_EQ(disks.describe(A), step.a_described);
-    EXPECT_EQ(disks.describe(B), step.b_described);
+    EXPECT_EQ(disks.describe(A).text(), step.a_described);
+    EXPECT_EQ(disks.describe(B).text(), step.b_described);
   }
   EXPECT_EQ(copy(A, b_image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED) << "the source";
   EXPECT_EQ(copy(B, a_image, pc::GEOMETRY_360K), pc::DISK_OK) << "no longer the source";
@@ -838,12 +842,12 @@ TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
   fs::remove(path);
   read(A, 0, 0, 1);
   EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "nothing there: a blank";
-  EXPECT_EQ(disks.describe(A), "disk.img (blank)");
+  EXPECT_EQ(disks.describe(A).text(), "disk.img [blank]");
   write_file(path, std::vector<uint8_t>(1000));
   read(A, 0, 0, 1);
   EXPECT_EQ(last_status, pc::DISK_NOT_READY);
-  EXPECT_EQ(disks.describe(A), "disk.img (not a diskette image)");
-  EXPECT_EQ(disks.describe(A, true), "disk.img (not a diskette image)");
+  EXPECT_EQ(disks.describe(A).text(), "disk.img [not an image]");
+  EXPECT_EQ(disks.describe(A, true).text(), "disk.img [not an image]");
   EXPECT_EQ(format(A, 0, 0), pc::DISK_NOT_READY);
   EXPECT_EQ(read_file(path).size(), 1000u);
 
