@@ -166,12 +166,17 @@ std::wstring status_line(const DriveDescriptions& drives, const StatusHint& hint
   return laid_out(keep_ends(a, a_width), keep_ends(b, room - a_width), h, width);
 }
 
-std::wstring status_line_with_notice(const std::string& notice, char letter,
-                                     const pc::DriveDescription& named,
-                                     const pc::DriveDescription& plain, const StatusHint& hint,
+std::wstring status_line_with_notice(const std::string& notice, uint8_t drive,
+                                     const DriveDescriptions& drives, const StatusHint& hint,
                                      size_t width) {
   const std::wstring text = widen(notice);
-  const std::wstring label = L"   " + std::wstring(1, wchar_t(letter)) + L": ";
+  const std::wstring label = L"   " + std::wstring(1, wchar_t('A' + drive)) + L": ";
+  const pc::DriveDescription& named = drive == 0 ? drives.named_a : drives.named_b;
+  const pc::DriveDescription& plain = drive == 0 ? drives.plain_a : drives.plain_b;
+  // Raw images are named as the line without the notice names them.
+  const bool raw_named =
+      columns(drive_text(drives.named_a, true)) + columns(drive_text(drives.named_b, true)) <=
+      description_room(hint_text(hint, true, true), width);
   // A space before the notice and one before the hint.
   const auto room_beside = [&](const std::wstring& h) {
     const size_t taken = 2 + columns(label) + columns(h);
@@ -193,6 +198,7 @@ std::wstring status_line_with_notice(const std::string& notice, char letter,
                                 {false, true, false, false},
                                 {false, false, false, false}};
   for (const Choice& c : CHOICES) {
+    if (c.raw_named && !raw_named) continue;
     const std::wstring d = drive_text(c.raw_named ? named : plain, c.notes);
     const std::wstring h = hint_text(hint, c.f12_hint, c.speed);
     if (columns(text) + columns(d) <= room_beside(h)) return fill(text + label + d, h);

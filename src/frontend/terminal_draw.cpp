@@ -76,13 +76,11 @@ void TerminalFrontend::draw_status_line() {
   const pc::DisketteSystem& disks = machine_->diskettes;
   const StatusHint hint{machine_->options().drive_speed, f12_note_};
   const auto width = size_t(std::min(COLS, SCREEN_COLUMNS));
+  const DriveDescriptions drives{disks.describe(0, true), disks.describe(1, true),
+                                 disks.describe(0), disks.describe(1)};
   const std::wstring status =
-      notice_.empty() ? status_line({disks.describe(0, true), disks.describe(1, true),
-                                     disks.describe(0), disks.describe(1)},
-                                    hint, width)
-                      : status_line_with_notice(notice_, char('A' + notice_drive_),
-                                                disks.describe(notice_drive_, true),
-                                                disks.describe(notice_drive_), hint, width);
+      notice_.empty() ? status_line(drives, hint, width)
+                      : status_line_with_notice(notice_, notice_drive_, drives, hint, width);
   if (status == shown_status_) return;
   shown_status_ = status;
   draw_inverse_row(STATUS_ROW, status);
