@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/disk_image.h"
+#include "media/disk_image.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,18 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = folder.file("archive.dat");
   write_file(path, std::vector<uint8_t>(data, data + size));
   std::string error;
-  const std::unique_ptr<pc::DiskImage> image = pc::DiskImage::open(path, "", true, error);
+  const std::unique_ptr<media::DiskImage> image = media::DiskImage::open(path, "", true, error);
   if (!image) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
   if (image->medium().cylinders() > MOST_CYLINDERS) std::abort();
-  uint8_t sector[pc::SECTOR_BYTES];
+  uint8_t sector[media::SECTOR_BYTES];
   for (uint8_t c = 0; c < image->medium().cylinders(); ++c)
-    for (uint8_t h = 0; h < pc::MEDIUM_HEADS; ++h)
+    for (uint8_t h = 0; h < media::MEDIUM_HEADS; ++h)
       for (unsigned s = 1; s <= 0xFF; ++s) {
         const uint8_t status = image->read(c, h, uint8_t(s), 1, sector);
-        if (status != pc::DISK_OK && status != pc::DISK_SECTOR_NOT_FOUND) std::abort();
+        if (status != media::DISK_OK && status != media::DISK_SECTOR_NOT_FOUND) std::abort();
       }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "config/config_record.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
-#include "pc/disk_image.h"
+#include "media/disk_image.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
@@ -36,8 +36,8 @@ constexpr uint16_t MONO_VIDEO_SEGMENT = 0xB000;
 
 constexpr uint8_t DRIVE_A = 0;
 constexpr char IMAGE_NAME[] = "a.img";
-constexpr pc::DiskGeometry FORMATS_BY_SIZE[] = {pc::GEOMETRY_160K, pc::GEOMETRY_180K,
-                                                pc::GEOMETRY_320K, pc::GEOMETRY_360K};
+constexpr media::DiskGeometry FORMATS_BY_SIZE[] = {media::GEOMETRY_160K, media::GEOMETRY_180K,
+                                                   media::GEOMETRY_320K, media::GEOMETRY_360K};
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void FuzzPc::write_file(const std::string& name, const uint8_t* data, size_t siz
 }
 
 void FuzzPc::insert_image(const uint8_t* data, size_t size) {
-  const pc::DiskGeometry* geometry =
+  const media::DiskGeometry* geometry =
       std::find_if(std::begin(FORMATS_BY_SIZE), std::end(FORMATS_BY_SIZE) - 1,
-                   [size](const pc::DiskGeometry& g) { return g.bytes() >= size; });
+                   [size](const media::DiskGeometry& g) { return g.bytes() >= size; });
   std::vector<uint8_t> image(geometry->bytes(), 0);
   std::copy_n(data, std::min(size, image.size()), image.begin());
   write_file(IMAGE_NAME, image.data(), image.size());

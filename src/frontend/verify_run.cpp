@@ -4,10 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "media/disk_spec.h"
+#include "media/medium.h"
 #include "media/sha256.h"
-#include "pc/disk_image.h"
-#include "pc/diskette_drive.h"
-#include "pc/floppy_device.h"
 
 namespace frontend {
 
@@ -21,36 +20,39 @@ struct ReadOutcome {
   std::string failure;
 };
 
-// The medium that `spec` names, as a drive would take it; false and the
-// reason when there is none to read.
-bool insert(pc::DisketteDrive& drive, const std::string& spec_text, std::string& reason) {
-  pc::DiskSpec spec;
-  if (!pc::parse_disk_spec(spec_text, spec, reason)) return false;
+// The medium that `spec_text` names, as a drive would take it; null and
+// the reason when there is none to read.
+std::unique_ptr<media::DiskMedium> open(const std::string& spec_text, std::string& reason) {
+  media::DiskSpec spec;
+  if (!media::parse_disk_spec(spec_text, spec, reason)) return nullptr;
   if (spec.numbered) {
     reason = "a numbered name names no one file";
-    return false;
+    return nullptr;
   }
-  // A drive takes a missing file for a blank diskette: there is nothing to compare.
-  std::error_code ec;
-  if (!pc::device_path(spec.path) && !std::filesystem::exists(spec.path, ec)) {
-    reason = "no such file";
-    return false;
+  std::unique_ptr<media::DiskMedium> medium =
+      media::open_medium(spec.path, spec.type, true, reason);
+  // A drive takes a missing or empty file for a blank diskette: there is
+  // nothing to compare.
+  if (medium && medium->blank()) {
+    std::error_code ec;
+    reason = std::filesystem::exists(spec.path, ec) ? "an empty file" : "no such file";
+    return nullptr;
   }
-  return drive.insert(spec, reason);
+  return medium;
 }
 
 // Every sector of `geometry`, a track at a time; a track that fails is
 // read again a sector at a time to name the sector.
-ReadOutcome read_all(pc::DisketteDrive& drive, const media::DiskGeometry& geometry) {
+ReadOutcome read_all(media::DiskMedium& medium, const media::DiskGeometry& geometry) {
   ReadOutcome out;
   out.image.resize(geometry.bytes());
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h) {
       uint8_t* track = out.image.data() + geometry.track_offset(c, h);
-      if (drive.read(h, c, 1, geometry.sectors, track) == media::DISK_OK) continue;
+      if (medium.read(c, h, 1, geometry.sectors, track) == media::DISK_OK) continue;
       for (uint8_t s = 1; s <= geometry.sectors; ++s)
         if (const uint8_t status =
-                drive.read(h, c, s, 1, track + size_t(s - 1) * media::SECTOR_BYTES)) {
+                medium.read(c, h, s, 1, track + size_t(s - 1) * media::SECTOR_BYTES)) {
           out.failure = "cylinder " + std::to_string(c) + " head " + std::to_string(h) +
                         " sector " + std::to_string(s) + " cannot be read: " + status_text(status);
           return out;
@@ -60,13 +62,13 @@ ReadOutcome read_all(pc::DisketteDrive& drive, const media::DiskGeometry& geomet
 }
 
 // The format the master's first FAT names.
-std::optional<media::DiskGeometry> master_geometry(pc::DisketteDrive& drive, std::string& reason) {
+std::optional<media::DiskGeometry> master_geometry(media::DiskMedium& medium, std::string& reason) {
   uint8_t sector[media::SECTOR_BYTES];
-  if (const uint8_t status = drive.read(0, 0, FAT_SECTOR, 1, sector)) {
+  if (const uint8_t status = medium.read(0, 0, FAT_SECTOR, 1, sector)) {
     reason = "its FAT cannot be read: " + status_text(status);
     return std::nullopt;
   }
-  const auto geometry = pc::geometry_of_media_byte(sector[0]);
+  const auto geometry = media::geometry_of_media_byte(sector[0]);
   if (!geometry) reason = "its FAT names no 160K, 180K, 320K or 360K diskette";
   return geometry;
 }
@@ -129,12 +131,12 @@ std::string status_text(uint8_t status) {
 int run_verify(const std::string& master, const std::vector<std::string>& copies, std::FILE* out,
                std::FILE* err) {
   std::string reason;
-  pc::DisketteDrive master_drive;
   std::optional<media::DiskGeometry> geometry;
   ReadOutcome master_data;
-  if (insert(master_drive, master, reason)) geometry = master_geometry(master_drive, reason);
+  const std::unique_ptr<media::DiskMedium> master_medium = open(master, reason);
+  if (master_medium) geometry = master_geometry(*master_medium, reason);
   if (geometry) {
-    master_data = read_all(master_drive, *geometry);
+    master_data = read_all(*master_medium, *geometry);
     reason = master_data.failure;
   }
   if (!geometry || !reason.empty()) {
@@ -145,11 +147,11 @@ int run_verify(const std::string& master, const std::vector<std::string>& copies
                media::sha256_hex(master_data.image).c_str());
   bool all_identical = true;
   for (const std::string& copy : copies) {
-    pc::DisketteDrive drive;
     std::string line;
-    if (!insert(drive, copy, reason)) {
+    const std::unique_ptr<media::DiskMedium> medium = open(copy, reason);
+    if (!medium) {
       line = unreadable_line(copy, reason);
-    } else if (const ReadOutcome data = read_all(drive, *geometry); !data.failure.empty()) {
+    } else if (const ReadOutcome data = read_all(*medium, *geometry); !data.failure.empty()) {
       line = unreadable_line(copy, data.failure);
     } else if (const auto difference = compare_sectors(master_data.image, data.image, *geometry)) {
       line = differs_line(copy, *difference);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace media {
 
@@ -40,5 +42,15 @@ struct AddressField {
 
 // The bytes of a sector of size code `code`.
 constexpr size_t sector_bytes(uint8_t code) { return size_t(128) << code; }
+
+// The geometry of a raw image of `bytes` bytes: 160K, 180K, 320K, 360K,
+// 720K, 1.2M or 1.44M.
+std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes);
+// Those sizes, for a message: "160K, 180K, ... or 1.44M".
+std::string raw_sizes_known();
+// The 5¼-inch format a FAT media byte names, for every media byte a DOS
+// reads such a diskette by: FFh 320K, FEh 160K, FDh and FBh 360K, FCh and
+// FAh 180K. A copy is saved in this format.
+std::optional<DiskGeometry> geometry_of_media_byte(uint8_t media);
 
 }  // namespace media

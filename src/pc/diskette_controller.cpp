@@ -22,7 +22,7 @@ bool same_file(const std::string& a, const std::string& b) {
 uint8_t DisketteSystem::other_drive(uint8_t drive) { return drive == 0 ? 1 : 0; }
 
 bool DisketteSystem::valid(uint8_t drive, uint8_t head, uint8_t sector, uint8_t count) {
-  return drive < DRIVES && head < MEDIUM_HEADS && sector > 0 && count > 0;
+  return drive < DRIVES && head < media::MEDIUM_HEADS && sector > 0 && count > 0;
 }
 
 void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
@@ -33,7 +33,8 @@ void DisketteSystem::set_timing(const Clock& clock, DriveSpeed speed) {
 // A call the BIOS refused, or one on an empty drive (no diskette turns in
 // it), takes no drive time.
 uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
-  const bool reached = call.status != DISK_BAD_COMMAND && call.status != DISK_NOT_READY;
+  const bool reached =
+      call.status != media::DISK_BAD_COMMAND && call.status != media::DISK_NOT_READY;
   busy_us_ = reached ? busy_us : 0;
   if (clock_) motors_idle_since_us_ = clock_->now_us() + busy_us_;
   last_call_ = call;
@@ -43,15 +44,24 @@ uint8_t DisketteSystem::done(const DiskCall& call, uint64_t busy_us) {
 
 uint64_t DisketteSystem::drive_time(uint8_t drive, uint8_t cylinder, int first, int count) {
   if (!clock_) return 0;
-  const DriveFigures figures = drive_figures(speed_);
+  const DriveFigures figures = drive_figures(speed_, parameters());
   const uint64_t seek = seek_us(figures, head_cylinder_[drive], cylinder);
   head_cylinder_[drive] = cylinder;
   return seek + transfer_us(figures, clock_->now_us() + seek, first, count);
 }
 
 // Recalibrates both drives, one after the other.
-void DisketteSystem::stop_idle_motors(uint64_t motor_off_us) {
-  if (!motors_idle_since_us_ || clock_->now_us() < *motors_idle_since_us_ + motor_off_us) return;
+const uint8_t* DisketteSystem::parameters() const {
+  if (!memory_) return DOS_DISK_PARAMETERS;
+  const uint8_t* vector = memory_->at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
+  return memory_->at(uint16_t(vector[2] | vector[3] << 8), uint16_t(vector[0] | vector[1] << 8));
+}
+
+void DisketteSystem::stop_idle_motors() {
+  if (!motors_idle_since_us_) return;
+  const uint64_t motor_off_us =
+      uint64_t(parameters()[DISK_PARAMETER_MOTOR_OFF]) * MICROSECONDS_PER_DAY / TICKS_PER_DAY;
+  if (clock_->now_us() < *motors_idle_since_us_ + motor_off_us) return;
   motors_idle_since_us_.reset();
   digital_output_ &= uint8_t(~DISKETTE_OUTPUT_MOTORS);
   for (DisketteDrive& d : drives_) d.motor_stopped();
@@ -61,16 +71,16 @@ uint8_t DisketteSystem::reset() {
   uint64_t busy_us = 0;
   if (clock_)
     for (uint8_t& cylinder : head_cylinder_) {
-      busy_us += seek_us(drive_figures(speed_), cylinder, 0);
+      busy_us += seek_us(drive_figures(speed_, parameters()), cylinder, 0);
       cylinder = 0;
     }
-  return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, DISK_OK}, busy_us);
+  return done({DISK_FUNCTION_RESET, 0, 0, 0, 0, 0, media::DISK_OK}, busy_us);
 }
 
 template <typename Serve>
 uint8_t DisketteSystem::sector_call(uint8_t function, uint8_t drive, uint8_t head, uint8_t cylinder,
                                     uint8_t sector, uint8_t count, Serve serve) {
-  DiskCall call{function, drive, cylinder, head, sector, count, DISK_BAD_COMMAND};
+  DiskCall call{function, drive, cylinder, head, sector, count, media::DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
   if (valid(drive, head, sector, count)) {
     busy_us = drive_time(drive, cylinder, sector, count);
@@ -86,7 +96,7 @@ uint8_t DisketteSystem::read(uint8_t drive, uint8_t head, uint8_t cylinder, uint
                        const uint8_t status = d.read(head, cylinder, sector, count, buffer);
                        // Only the diskette loaded last is the source.
                        if (d.source()) drives_[other_drive(drive)].succeed_source();
-                       if (status == DISK_OK)
+                       if (status == media::DISK_OK)
                          capture_[drive].read(cylinder, head, sector, count, buffer);
                        return status;
                      });
@@ -98,7 +108,7 @@ uint8_t DisketteSystem::write(uint8_t drive, uint8_t head, uint8_t cylinder, uin
                      [&](DisketteDrive& d) {
                        written_to_[drive] = held(drive);
                        const uint8_t status = d.write(head, cylinder, sector, count, buffer);
-                       if (status == DISK_OK)
+                       if (status == media::DISK_OK)
                          capture_[drive].wrote(cylinder, head, sector, count, buffer);
                        return status;
                      });
@@ -110,7 +120,7 @@ uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, ui
                      [&](DisketteDrive& d) {
                        written_to_[drive] = held(drive);
                        const uint8_t status = d.verify(head, cylinder, sector, count);
-                       if (status == DISK_OK)
+                       if (status == media::DISK_OK)
                          capture_[drive].verified(cylinder, head, sector, count);
                        return status;
                      });
@@ -118,13 +128,13 @@ uint8_t DisketteSystem::verify(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 
 uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
                                const uint8_t* fields) {
-  DiskCall call{DISK_FUNCTION_FORMAT, drive, cylinder, head, 0, count, DISK_BAD_COMMAND};
+  DiskCall call{DISK_FUNCTION_FORMAT, drive, cylinder, head, 0, count, media::DISK_BAD_COMMAND};
   uint64_t busy_us = 0;
-  std::vector<AddressField> parsed;
+  std::vector<media::AddressField> parsed;
   for (int i = 0; i < count; ++i, fields += FIELD_BYTES)
     parsed.push_back({fields[0], fields[1], fields[2], fields[3]});
-  const bool sizes_ok = std::all_of(parsed.begin(), parsed.end(), [](const AddressField& f) {
-    return f.size_code <= LARGEST_SIZE_CODE;
+  const bool sizes_ok = std::all_of(parsed.begin(), parsed.end(), [](const media::AddressField& f) {
+    return f.size_code <= media::LARGEST_SIZE_CODE;
   });
   if (valid(drive, head, 1, count) && sizes_ok) {
     busy_us = drive_time(drive, cylinder, 1, SLOTS_PER_TRACK);
@@ -135,8 +145,8 @@ uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 }
 
 bool DisketteSystem::insert(uint8_t drive, const std::string& spec, std::string& error) {
-  DiskSpec parsed;
-  if (!parse_disk_spec(spec, parsed, error)) return false;
+  media::DiskSpec parsed;
+  if (!media::parse_disk_spec(spec, parsed, error)) return false;
   const DisketteDrive& other = drives_[1 - drive];
   if (!parsed.numbered && other.path() && same_file(*other.path(), parsed.path)) {
     error = parsed.path + " is in drive " + char('A' + 1 - drive) + ": already";

@@ -23,6 +23,7 @@
 #include "pc/clock.h"
 #include "pc/diskette_drive.h"
 #include "pc/drive_timing.h"
+#include "pc/memory.h"
 #include "pc/track_capture.h"
 
 namespace pc {
@@ -75,9 +76,14 @@ class DisketteSystem {
   // for the call it is told of).
   uint64_t busy_us() const { return busy_us_; }
 
-  // The BIOS stops the motors `motor_off_us` after the last call; a copy
-  // left unfinished then is over. Looked at whenever the PC spends time.
-  void stop_idle_motors(uint64_t motor_off_us);
+  // The drives step, settle and stop their motors as the diskette
+  // parameter table that int 1Eh points at in `memory` says, which the
+  // program may tune; until this is called, as DOS's own table says.
+  void take_parameters_from(AddressSpace& memory) { memory_ = &memory; }
+  // The BIOS stops the motors the table's motor-off delay after the last
+  // call; a copy left unfinished then is over. Looked at whenever the PC
+  // spends time.
+  void stop_idle_motors();
 
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
@@ -118,7 +124,11 @@ class DisketteSystem {
   MediumName written_to_[DRIVES];
   DiskCall last_call_;
   uint8_t head_cylinder_[DRIVES] = {};  // where each head stands
+  // The diskette parameter table in force.
+  const uint8_t* parameters() const;
+
   const Clock* clock_ = nullptr;
+  AddressSpace* memory_ = nullptr;
   DriveSpeed speed_ = DriveSpeed::Instant;
   uint64_t busy_us_ = 0;
   std::optional<uint64_t> motors_idle_since_us_;  // while they run: the end of the last call

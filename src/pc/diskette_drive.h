@@ -2,20 +2,12 @@
 // file, or a real drive of the host; or an autoloader that feeds numbered
 // blanks.
 //
-// What the person gives a drive (-a, -b, the F12 prompt):
-//   PATH       an image file, or a blank diskette when nothing is there yet
-//   PATH:ro    the same, write-protected
-//   TYPE:PATH  an image of libdsk's type TYPE ("imd:old.dat"), also with
-//              :ro and for an autoloader, where its content or name does
-//              not tell
-//   /dev/...   a real diskette drive (/dev/fd0), through libdsk
-//   PATTERN    a name with one printf-style number ("copies/copy-%02d.img",
-//              %% for a % sign): an autoloader. It claims the first number
-//              from 1 whose file does not exist by creating that file,
-//              empty (or whose file is a claim that a killed run left:
-//              empty, and unlocked); once a copy has reached that file, it
-//              claims the next free number, so N copies make N files, also
-//              when several Vantrels share the folder.
+// What the person gives a drive is described in media/disk_spec.h; a
+// numbered name makes the drive an autoloader. It claims the first number
+// from 1 whose file does not exist by creating that file, empty (or whose
+// file is a claim that a killed run left: empty, and unlocked); once a copy
+// has reached that file, it claims the next free number, so N copies make
+// N files, also when several Vantrels share the folder.
 //
 // A diskette that has just been read through to its last cylinder (loaded
 // as the source) is write-protected until another diskette goes into the
@@ -33,27 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "media/disk_medium.h"
+#include "media/disk_spec.h"
 #include "pc/disk_fault.h"
-#include "pc/disk_medium.h"
 
 namespace pc {
-
-// A file name with a number in it.
-struct NumberedName {
-  std::string prefix, suffix;
-  int width = 0;
-  bool zero_padded = false;
-  std::string with(int number) const;
-};
-
-struct DiskSpec {
-  std::string path;                      // when not an autoloader
-  std::optional<NumberedName> numbered;  // an autoloader's pattern
-  std::string type;                      // libdsk's image type, or empty
-  bool read_only = false;
-};
-// false and the reason when `text` is not of one of the forms above.
-bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error);
 
 // What a drive holds, for the status line: the file name of its image and
 // short notes on it, comma-separated: the format ("raw", "IMD"), the
@@ -72,7 +48,7 @@ class DisketteDrive {
  public:
   // Takes out what the drive held and puts in what `spec` names; when that
   // is refused, returns false with the reason and keeps what it held.
-  bool insert(const DiskSpec& spec, std::string& error);
+  bool insert(const media::DiskSpec& spec, std::string& error);
   void eject();
   // The motor has stopped: a copy left unfinished is over, and the drive
   // holds what its file holds.
@@ -99,7 +75,7 @@ class DisketteDrive {
   uint8_t write(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count,
                 const uint8_t* buffer);
   uint8_t verify(uint8_t head, uint8_t cylinder, uint8_t sector, uint8_t count);
-  uint8_t format(uint8_t head, uint8_t cylinder, const std::vector<AddressField>& fields);
+  uint8_t format(uint8_t head, uint8_t cylinder, const std::vector<media::AddressField>& fields);
 
  private:
   uint8_t begin(DiskOperation operation, uint8_t cylinder, uint8_t head, int first, int last);
@@ -109,8 +85,8 @@ class DisketteDrive {
   // reason when there is none.
   bool claim_blank(int from, std::string& error);
 
-  std::unique_ptr<DiskMedium> image_;
-  std::optional<NumberedName> autoloader_;
+  std::unique_ptr<media::DiskMedium> image_;
+  std::optional<media::NumberedName> autoloader_;
   std::string type_;             // the autoloader's image type
   int number_ = 0;               // the autoloader's current number
   bool source_ = false;          // read through to its last cylinder since it went in

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/replacement_file.h"
+#include "media/file_descriptor.h"
+#include "media/replacement_file.h"
 
 namespace pc {
 
@@ -25,7 +26,7 @@ constexpr const char* TOO_MANY_LINKS =
 
 // What the stream of a replacement writes to.
 struct Replacement {
-  std::unique_ptr<ReplacementFile> file;
+  std::unique_ptr<media::ReplacementFile> file;
   bool failed = false;
 };
 
@@ -50,19 +51,19 @@ int close_replacement(void* cookie) {
 }  // namespace
 
 std::FILE* open_regular_file(const fs::path& path, const char* mode) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  media::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
-  std::FILE* file = nullptr;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, mode);
-  if (!file) ::close(fd);
+  if (!fd.open() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  std::FILE* file = ::fdopen(fd.get(), mode);
+  if (file) fd.release();  // the stream closes it
   return file;
 }
 
 std::FILE* open_replacement(const fs::path& path) {
-  if (!ReplacementFile::replaceable(path)) return nullptr;
+  if (!media::ReplacementFile::replaceable(path)) return nullptr;
   auto replacement = std::make_unique<Replacement>();
-  replacement->file = ReplacementFile::create(path, ReplacementFile::mode_to_keep(path));
+  replacement->file =
+      media::ReplacementFile::create(path, media::ReplacementFile::mode_to_keep(path));
   if (!replacement->file) return nullptr;
   std::FILE* file = ::fopencookie(replacement.get(), "w",
                                   {nullptr, write_replacement, nullptr, close_replacement});

@@ -84,8 +84,6 @@ class Machine {
 
  private:
   void update_speaker(uint8_t old_gate);
-  // The motor-off delay of the diskette parameter table int 1Eh points at.
-  uint64_t motor_off_delay_us();
 
   MachineOptions options_;
   Frontend& frontend_;

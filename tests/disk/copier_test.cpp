@@ -362,7 +362,7 @@ TEST_F(Copier, AFailedCopyLeavesTheDriveHoldingWhatItsFileHolds) {
     SCOPED_TRACE(c.name);
     if (c.old) write_file(c.file, old_image);
     insert(B, c.destination);
-    fault(B, 20, 0, pc::DiskOperation::Write, pc::DISK_CRC_ERROR, DISK_ATTEMPTS);
+    fault(B, 20, 0, pc::DiskOperation::Write, media::DISK_CRC_ERROR, DISK_ATTEMPTS);
     {
       KeyScript script(pc, {key::ENTER});
       ASSERT_EQ(copy_to_b(), 1);

@@ -61,7 +61,7 @@ class DiskCommand : public ::testing::Test {
     ASSERT_TRUE(pc.machine.diskettes.insert(drive, spec, error)) << error;
   }
   void fault(uint8_t drive, uint8_t cylinder, uint8_t head, pc::DiskOperation operation,
-             uint8_t status = pc::DISK_CRC_ERROR, int count = pc::DiskFault::ALWAYS,
+             uint8_t status = media::DISK_CRC_ERROR, int count = pc::DiskFault::ALWAYS,
              uint8_t sector = 0) {
     pc.machine.diskettes.add_fault({drive, cylinder, head, sector, operation, status, count});
   }

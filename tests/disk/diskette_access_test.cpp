@@ -8,7 +8,7 @@
 
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
-#include "pc/disk_image.h"
+#include "media/disk_image.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
 #include "support/disk_call_text.h"
@@ -152,7 +152,7 @@ TEST_F(BiosDisk, TheFarFormatOfCylinder0KeepsTheFieldsOfCylinder0) {
   EXPECT_EQ(calls, expected);
   // Cylinder 39 now carries sectors that say cylinder 0: none is found as cylinder 39.
   uint8_t sector[SECTOR];
-  EXPECT_EQ(bios_disk_read(B, 0, 39, 1, 1, sector), pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(bios_disk_read(B, 0, 39, 1, 1, sector), media::DISK_SECTOR_NOT_FOUND);
 }
 
 TEST_F(BiosDisk, AReadIsRetriedWithResetsAfterTheThirdFourthAndFifthFailuresOnly) {
@@ -257,7 +257,7 @@ TEST_F(BiosDisk, EveryMediaByteTheProgramAcceptsNamesTheFormatACopyIsSavedIn) {
     SCOPED_TRACE(hex(uint8_t(media)));
     insert(A, make_image("disk.img", image_of(SIZE_360K, uint8_t(media))));
     const int16_t type = detect_format(A);
-    const std::optional<pc::DiskGeometry> saved = pc::geometry_of_media_byte(uint8_t(media));
+    const std::optional<media::DiskGeometry> saved = media::geometry_of_media_byte(uint8_t(media));
     if (type < 0 || type >= FORMAT_COUNT) {
       EXPECT_FALSE(saved);
       continue;

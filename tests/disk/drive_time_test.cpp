@@ -85,7 +85,7 @@ TEST_F(DriveTime, FastShowsEveryTrackInAboutTwoSeconds) {
 // turns for each retry.
 TEST_F(DriveTime, RetriesAfterAFaultCostTwoTurnsEach) {
   const uint64_t clean = timed_copy(DriveSpeed::Real, false);
-  fault(B, 5, 0, pc::DiskOperation::Write, pc::DISK_CRC_ERROR, 2);
+  fault(B, 5, 0, pc::DiskOperation::Write, media::DISK_CRC_ERROR, 2);
   const uint64_t retried = timed_copy(DriveSpeed::Real, false);
   // Give or take the program's own microseconds around the calls.
   EXPECT_NEAR(double(retried - clean),

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "media/disk_image.h"
 #include "media/libdsk_handle.h"
 #include "media/libdsk_status.h"
-#include "pc/disk_image.h"
 #include "pc/diskette_controller.h"
 #include "support/temp_dir.h"
 
@@ -21,12 +21,12 @@ constexpr size_t SECTOR = 512;
 
 struct Format {
   const char* name;
-  pc::DiskGeometry geometry;
+  media::DiskGeometry geometry;
   uint8_t media;
 };
-constexpr Format FORMATS[] = {{"160K", pc::GEOMETRY_160K, 0xFE},
-                              {"320K", pc::GEOMETRY_320K, 0xFF},
-                              {"360K", pc::GEOMETRY_360K, 0xFD}};
+constexpr Format FORMATS[] = {{"160K", media::GEOMETRY_160K, 0xFE},
+                              {"320K", media::GEOMETRY_320K, 0xFF},
+                              {"360K", media::GEOMETRY_360K, 0xFD}};
 
 void put16(std::vector<uint8_t>& bytes, size_t offset, unsigned value) {
   bytes[offset] = uint8_t(value);
@@ -55,7 +55,7 @@ std::vector<uint8_t> patterned_image(const Format& f) {
 // The sector numbers of a track in the order the archive keeps them.
 using Layout = std::function<std::vector<uint8_t>(uint8_t cylinder, uint8_t head)>;
 
-std::vector<uint8_t> in_order(const pc::DiskGeometry& g) {
+std::vector<uint8_t> in_order(const media::DiskGeometry& g) {
   std::vector<uint8_t> numbers;
   for (uint8_t s = 1; s <= g.sectors; ++s) numbers.push_back(s);
   return numbers;
@@ -77,18 +77,18 @@ constexpr ArchiveType IMD = ARCHIVE_TYPES[0];
 // Writes the raw image `bytes` of `g` as an archive of libdsk's `type`,
 // each track's sectors numbered as `layout` has them; a sector numbered
 // beyond the track holds F6h.
-void write_archive(const char* type, const std::string& path, const pc::DiskGeometry& g,
+void write_archive(const char* type, const std::string& path, const media::DiskGeometry& g,
                    const std::vector<uint8_t>& bytes, const Layout& layout) {
   media::LibdskHandle archive;
   ASSERT_EQ(archive.open(path, type, true), DSK_ERR_OK);
   DSK_GEOMETRY geometry = media::libdsk_geometry(g.cylinders, g.heads, g.sectors);
-  const std::vector<uint8_t> filler(SECTOR, pc::FORMAT_FILL);
+  const std::vector<uint8_t> filler(SECTOR, media::FORMAT_FILL);
   for (uint8_t c = 0; c < g.cylinders; ++c)
     for (uint8_t h = 0; h < g.heads; ++h) {
       std::vector<DSK_FORMAT> fields;
       for (uint8_t s : layout(c, h)) fields.push_back({c, h, s, SECTOR});
       geometry.dg_sectors = dsk_psect_t(fields.size());
-      ASSERT_EQ(dsk_pformat(archive.get(), &geometry, c, h, fields.data(), pc::FORMAT_FILL),
+      ASSERT_EQ(dsk_pformat(archive.get(), &geometry, c, h, fields.data(), media::FORMAT_FILL),
                 DSK_ERR_OK);
       for (const DSK_FORMAT& f : fields) {
         const uint8_t* data = f.fmt_sector <= g.sectors ? bytes.data() + g.track_offset(c, h) +
@@ -132,7 +132,7 @@ class Archives : public ::testing::Test {
   }
   // Every sector of `g` from the drive, as a raw image; 0 or the first
   // failing status in `status`.
-  std::vector<uint8_t> read_all(uint8_t drive, const pc::DiskGeometry& g, uint8_t& status) {
+  std::vector<uint8_t> read_all(uint8_t drive, const media::DiskGeometry& g, uint8_t& status) {
     std::vector<uint8_t> image(g.bytes());
     status = 0;
     for (uint8_t c = 0; c < g.cylinders && !status; ++c)
@@ -142,7 +142,7 @@ class Archives : public ::testing::Test {
   }
   // What the copier does: each track formatted with nine sectors, written
   // and verified; the first failing status, or 0.
-  uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image, const pc::DiskGeometry& g,
+  uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image, const media::DiskGeometry& g,
                uint8_t cylinders) {
     for (uint8_t c = 0; c < cylinders; ++c)
       for (uint8_t h = 0; h < g.heads; ++h) {
@@ -173,12 +173,12 @@ TEST_F(Archives, AnArchiveOfEveryFormatLoadsAsItsRawImageAndACopyToOneHoldsItByt
       EXPECT_EQ(disks.describe(A).text(), source + " [" + t.name + "]");
       uint8_t status = 0;
       EXPECT_EQ(read_all(A, f.geometry, status), image);
-      EXPECT_EQ(status, pc::DISK_OK);
+      EXPECT_EQ(status, media::DISK_OK);
 
       const std::string copy_name = "copy-" + source;
       insert(B, dir.file(copy_name));
       EXPECT_EQ(disks.describe(B).text(), copy_name + " [" + t.name + ", blank]");
-      ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
+      ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), media::DISK_OK);
       const Archive written = read_archive(dir.file(copy_name));
       EXPECT_EQ(written.type, t.type);
       EXPECT_EQ(written.cylinders, f.geometry.cylinders);
@@ -197,9 +197,9 @@ TEST_F(Archives, SectorsAreFoundByTheirAddressFieldsAsTheArchiveNumbersThem) {
     std::vector<uint8_t> track_3_1;  // the sectors of cylinder 3, head 1
     uint8_t status;                  // reading that track
   } cases[] = {
-      {"interleaved", {1, 6, 2, 7, 3, 8, 4, 9, 5}, pc::DISK_OK},
-      {"sector 5 missing", {1, 2, 3, 4, 6, 7, 8, 9}, pc::DISK_SECTOR_NOT_FOUND},
-      {"sector 5 numbered 15", {1, 2, 3, 4, 15, 6, 7, 8, 9}, pc::DISK_SECTOR_NOT_FOUND},
+      {"interleaved", {1, 6, 2, 7, 3, 8, 4, 9, 5}, media::DISK_OK},
+      {"sector 5 missing", {1, 2, 3, 4, 6, 7, 8, 9}, media::DISK_SECTOR_NOT_FOUND},
+      {"sector 5 numbered 15", {1, 2, 3, 4, 15, 6, 7, 8, 9}, media::DISK_SECTOR_NOT_FOUND},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,12 +210,12 @@ TEST_F(Archives, SectorsAreFoundByTheirAddressFieldsAsTheArchiveNumbersThem) {
     insert(A, path);
     std::vector<uint8_t> track(f.geometry.track_bytes());
     EXPECT_EQ(disks.read(A, 1, 3, 1, 9, track.data()), c.status);
-    if (c.status == pc::DISK_OK) {
+    if (c.status == media::DISK_OK) {
       uint8_t status = 0;
       EXPECT_EQ(read_all(A, f.geometry, status), image);
     } else {
       EXPECT_EQ(disks.read(A, 1, 3, 5, 1, track.data()), c.status);
-      EXPECT_EQ(disks.read(A, 1, 3, 4, 1, track.data()), pc::DISK_OK);
+      EXPECT_EQ(disks.read(A, 1, 3, 4, 1, track.data()), media::DISK_OK);
     }
   }
 }
@@ -224,14 +224,14 @@ TEST_F(Archives, ANamedTypeAndAnAutoloaderWriteArchivesUnderAnyName) {
   const Format& f = FORMATS[2];
   const std::vector<uint8_t> image = patterned_image(f);
   insert(B, "imd:" + dir.file("new.dat"));
-  ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
+  ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), media::DISK_OK);
   EXPECT_EQ(read_archive(dir.file("new.dat")).type, "imd");
   disks.eject(B);
   insert(A, dir.file("new.dat:ro"));
   EXPECT_EQ(disks.describe(A).text(), "new.dat [IMD, ro]");
 
   insert(B, dir.file("c-%02d.imd"));
-  ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), pc::DISK_OK);
+  ASSERT_EQ(copy(B, image, f.geometry, f.geometry.cylinders), media::DISK_OK);
   EXPECT_EQ(read_archive(dir.file("c-01.imd")).bytes, image);
   EXPECT_EQ(disks.describe(B).text(), "c-02.imd [IMD, auto 2, blank]");
 }
@@ -239,7 +239,7 @@ TEST_F(Archives, ANamedTypeAndAnAutoloaderWriteArchivesUnderAnyName) {
 TEST_F(Archives, AnArchiveCopyThatStopsHalfWayLeavesNothingBehind) {
   const Format& f = FORMATS[2];
   insert(B, dir.file("out.imd"));
-  ASSERT_EQ(copy(B, patterned_image(f), f.geometry, 20), pc::DISK_OK);
+  ASSERT_EQ(copy(B, patterned_image(f), f.geometry, 20), media::DISK_OK);
   disks.eject(B);
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
@@ -250,10 +250,10 @@ TEST_F(Archives, FaultsStrikeArchivesLikeRawImages) {
   write_archive(IMD.type, dir.file("a.imd"), f.geometry, image,
                 [&](uint8_t, uint8_t) { return in_order(f.geometry); });
   insert(A, dir.file("a.imd"));
-  disks.add_fault({A, 2, 0, 0, pc::DiskOperation::Read, pc::DISK_CRC_ERROR, 1});
+  disks.add_fault({A, 2, 0, 0, pc::DiskOperation::Read, media::DISK_CRC_ERROR, 1});
   std::vector<uint8_t> track(f.geometry.track_bytes());
-  EXPECT_EQ(disks.read(A, 0, 2, 1, 9, track.data()), pc::DISK_CRC_ERROR);
-  EXPECT_EQ(disks.read(A, 0, 2, 1, 9, track.data()), pc::DISK_OK);
+  EXPECT_EQ(disks.read(A, 0, 2, 1, 9, track.data()), media::DISK_CRC_ERROR);
+  EXPECT_EQ(disks.read(A, 0, 2, 1, 9, track.data()), media::DISK_OK);
 }
 
 TEST_F(Archives, ADriveThatCannotBeOpenedIsRefusedWithTheReason) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "pc/disk_image.h"
+#include "media/disk_image.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -108,8 +108,9 @@ class Diskettes : public ::testing::Test {
   // What the copier does: every track of `geometry` (from `from_cylinder`
   // on) formatted with nine sectors (when `format_first`), written from `image` and verified, head
   // 0 before head 1. The status of the first call that failed, or 0.
-  uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image, const pc::DiskGeometry& geometry,
-               bool format_first = true, uint8_t from_cylinder = 0) {
+  uint8_t copy(uint8_t drive, const std::vector<uint8_t>& image,
+               const media::DiskGeometry& geometry, bool format_first = true,
+               uint8_t from_cylinder = 0) {
     for (uint8_t c = from_cylinder; c < geometry.cylinders; ++c)
       for (uint8_t h = 0; h < geometry.heads; ++h) {
         if (format_first)
@@ -151,9 +152,9 @@ TEST(DiskSpec, NamesPatternsAndReadOnlyAreToldApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    pc::DiskSpec spec;
+    media::DiskSpec spec;
     std::string error;
-    ASSERT_TRUE(pc::parse_disk_spec(c.text, spec, error)) << error;
+    ASSERT_TRUE(media::parse_disk_spec(c.text, spec, error)) << error;
     EXPECT_EQ(spec.read_only, c.read_only);
     if (c.path) {
       EXPECT_FALSE(spec.numbered);
@@ -165,9 +166,9 @@ TEST(DiskSpec, NamesPatternsAndReadOnlyAreToldApart) {
   }
   for (const char* bad : {"", ":ro", "copy-%s.img", "50%.img", "%d-%d.img", "copy-%02d.img:ro"}) {
     SCOPED_TRACE(bad);
-    pc::DiskSpec spec;
+    media::DiskSpec spec;
     std::string error;
-    EXPECT_FALSE(pc::parse_disk_spec(bad, spec, error));
+    EXPECT_FALSE(media::parse_disk_spec(bad, spec, error));
     EXPECT_FALSE(error.empty());
   }
 }
@@ -189,19 +190,19 @@ TEST_F(Diskettes, ImagesOfEveryKnownSizeHoldTheirSectorsWhereARawImageKeepsThem)
     for (auto [cy, h, s] : {std::tuple{0, 0, 1}, {0, 0, 2}, {last, top, c.sectors}, {1, top, 3}}) {
       const size_t offset = ((size_t(cy) * c.heads + h) * c.sectors + s - 1) * SECTOR;
       EXPECT_EQ(read(A, uint8_t(cy), uint8_t(h), uint8_t(s)), slice(image, offset, SECTOR));
-      EXPECT_EQ(last_status, pc::DISK_OK);
+      EXPECT_EQ(last_status, media::DISK_OK);
     }
     const std::vector<uint8_t> track0 = read(A, 0, 0, 1, c.sectors);
-    EXPECT_EQ(last_status, pc::DISK_OK);
+    EXPECT_EQ(last_status, media::DISK_OK);
     EXPECT_EQ(track0, slice(image, 0, c.sectors * SECTOR));
     read(A, 0, 0, uint8_t(c.sectors + 1));
-    EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
+    EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND);
     read(A, 0, 0, 2, c.sectors);  // runs past the end of the track
-    EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
+    EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND);
     read(A, c.cylinders, 0, 1);
-    EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
+    EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND);
     read(A, 5, 1, 1);
-    EXPECT_EQ(last_status, c.heads == 2 ? pc::DISK_OK : pc::DISK_SECTOR_NOT_FOUND);
+    EXPECT_EQ(last_status, c.heads == 2 ? media::DISK_OK : media::DISK_SECTOR_NOT_FOUND);
     disks.eject(A);
   }
 }
@@ -243,52 +244,52 @@ TEST_F(Diskettes, AnEmptyDriveIsNotReadyForAnything) {
   uint8_t buffer[SECTOR] = {};
   EXPECT_EQ(disks.describe(A).text(), "empty");
   EXPECT_EQ(disks.describe(A).name, "") << "no file, so no name to keep whole";
-  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
-  EXPECT_EQ(disks.write(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
-  EXPECT_EQ(disks.verify(A, 0, 0, 1, 1), pc::DISK_NOT_READY);
-  EXPECT_EQ(format(A, 0, 0), pc::DISK_NOT_READY);
+  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), media::DISK_NOT_READY);
+  EXPECT_EQ(disks.write(A, 0, 0, 1, 1, buffer), media::DISK_NOT_READY);
+  EXPECT_EQ(disks.verify(A, 0, 0, 1, 1), media::DISK_NOT_READY);
+  EXPECT_EQ(format(A, 0, 0), media::DISK_NOT_READY);
 
   insert(A, make_image("disk.img", patterned_image(SIZE_360K)));
   disks.eject(A);
   EXPECT_EQ(disks.describe(A).text(), "empty");
-  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_NOT_READY);
+  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), media::DISK_NOT_READY);
 }
 
 TEST_F(Diskettes, CallsAreCheckedTheWayTheBiosChecksThem) {
   insert(A, make_image("disk.img", patterned_image(SIZE_360K)));
   uint8_t buffer[SECTOR];
-  EXPECT_EQ(disks.read(2, 0, 0, 1, 1, buffer), pc::DISK_BAD_COMMAND) << "drive 2";
-  EXPECT_EQ(disks.read(A, 2, 0, 1, 1, buffer), pc::DISK_BAD_COMMAND) << "head 2";
-  EXPECT_EQ(disks.read(A, 0, 0, 0, 1, buffer), pc::DISK_BAD_COMMAND) << "sector 0";
-  EXPECT_EQ(disks.write(A, 0, 0, 1, 0, buffer), pc::DISK_BAD_COMMAND) << "no sectors";
-  EXPECT_EQ(disks.verify(A, 0, 0, 1, 0), pc::DISK_BAD_COMMAND) << "no sectors";
-  EXPECT_EQ(disks.format(A, 0, 0, 0, buffer), pc::DISK_BAD_COMMAND) << "no fields";
-  EXPECT_EQ(format(A, 0, 0, 9, -1, 8), pc::DISK_BAD_COMMAND) << "size code 8";
-  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), pc::DISK_OK) << "nothing was spoilt";
+  EXPECT_EQ(disks.read(2, 0, 0, 1, 1, buffer), media::DISK_BAD_COMMAND) << "drive 2";
+  EXPECT_EQ(disks.read(A, 2, 0, 1, 1, buffer), media::DISK_BAD_COMMAND) << "head 2";
+  EXPECT_EQ(disks.read(A, 0, 0, 0, 1, buffer), media::DISK_BAD_COMMAND) << "sector 0";
+  EXPECT_EQ(disks.write(A, 0, 0, 1, 0, buffer), media::DISK_BAD_COMMAND) << "no sectors";
+  EXPECT_EQ(disks.verify(A, 0, 0, 1, 0), media::DISK_BAD_COMMAND) << "no sectors";
+  EXPECT_EQ(disks.format(A, 0, 0, 0, buffer), media::DISK_BAD_COMMAND) << "no fields";
+  EXPECT_EQ(format(A, 0, 0, 9, -1, 8), media::DISK_BAD_COMMAND) << "size code 8";
+  EXPECT_EQ(disks.read(A, 0, 0, 1, 1, buffer), media::DISK_OK) << "nothing was spoilt";
 }
 
 TEST_F(Diskettes, ASectorIsFoundOnlyByTheFieldItWasFormattedWith) {
   insert(B, dir.file("new.img"));
   // The copier's retry formats cylinder 39 with fields that say cylinder 0.
-  ASSERT_EQ(format(B, 39, 0, 9, 0), pc::DISK_OK);
+  ASSERT_EQ(format(B, 39, 0, 9, 0), media::DISK_OK);
   read(B, 39, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND);
   read(B, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "cylinder 0 is still unformatted";
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND) << "cylinder 0 is still unformatted";
 
-  ASSERT_EQ(format(B, 5, 0, 8), pc::DISK_OK);
+  ASSERT_EQ(format(B, 5, 0, 8), media::DISK_OK);
   read(B, 5, 0, 1, 8);
-  EXPECT_EQ(last_status, pc::DISK_OK);
+  EXPECT_EQ(last_status, media::DISK_OK);
   read(B, 5, 0, 9);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "only eight sectors were formatted";
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND) << "only eight sectors were formatted";
 
-  ASSERT_EQ(format(B, 6, 0, 9, -1, 3), pc::DISK_OK);
+  ASSERT_EQ(format(B, 6, 0, 9, -1, 3), media::DISK_OK);
   read(B, 6, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "1024-byte sectors are not read as 512";
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND) << "1024-byte sectors are not read as 512";
 
-  ASSERT_EQ(format(B, 39, 0), pc::DISK_OK);
+  ASSERT_EQ(format(B, 39, 0), media::DISK_OK);
   EXPECT_EQ(read(B, 39, 0, 9), std::vector<uint8_t>(SECTOR, 0xF6));
-  EXPECT_EQ(last_status, pc::DISK_OK);
+  EXPECT_EQ(last_status, media::DISK_OK);
 }
 
 TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) {
@@ -305,8 +306,8 @@ TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) 
     insert(B, spec);
     EXPECT_NE(disks.describe(B).text().find("[ro]"), std::string::npos);
     std::vector<uint8_t> data(SECTOR, 0);
-    EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), pc::DISK_WRITE_PROTECTED);
-    EXPECT_EQ(format(B, 0, 0), pc::DISK_WRITE_PROTECTED);
+    EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), media::DISK_WRITE_PROTECTED);
+    EXPECT_EQ(format(B, 0, 0), media::DISK_WRITE_PROTECTED);
     EXPECT_EQ(read(B, 0, 0, 1), slice(image, 0, SECTOR));
     disks.eject(B);
     EXPECT_EQ(read_file(path), image);
@@ -314,7 +315,7 @@ TEST_F(Diskettes, AWriteProtectedDiskettePassesReadsAndRefusesWritesAndFormats) 
   }
   insert(B, dir.file("blank.img:ro"));
   EXPECT_EQ(disks.describe(B).text(), "blank.img [blank, ro]");
-  EXPECT_EQ(format(B, 0, 0), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(format(B, 0, 0), media::DISK_WRITE_PROTECTED);
   EXPECT_FALSE(fs::exists(dir.file("blank.img")));
 }
 
@@ -327,7 +328,7 @@ TEST_F(Diskettes, ADisketteThatIsOnlyReadIsNeverTouched) {
   for (uint8_t c = 0; c < 40; ++c)
     for (uint8_t h = 0; h < 2; ++h) {
       read(A, c, h, 1, 9);
-      ASSERT_EQ(disks.verify(A, h, c, 1, 9), pc::DISK_OK);
+      ASSERT_EQ(disks.verify(A, h, c, 1, 9), media::DISK_OK);
     }
   disks.eject(A);
   EXPECT_EQ(read_file(path), image);
@@ -412,23 +413,23 @@ TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsOnlyWithAWholeVerifiedCopy
   EXPECT_EQ(disks.describe(B).text(), "new.img [blank]");
   std::vector<uint8_t> data(SECTOR, 0x3C);
   read(B, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND);
-  EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND);
-  EXPECT_EQ(disks.verify(B, 0, 0, 1, 1), pc::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(disks.write(B, 0, 0, 1, 1, data.data()), media::DISK_SECTOR_NOT_FOUND);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 1), media::DISK_SECTOR_NOT_FOUND);
   EXPECT_TRUE(files().empty()) << "nothing was written yet";
 
-  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
+  ASSERT_EQ(format(B, 0, 0), media::DISK_OK);
   EXPECT_EQ(read(B, 0, 0, 1, 9), std::vector<uint8_t>(9 * SECTOR, 0xF6));
-  EXPECT_EQ(disks.write(B, 0, 0, 3, 1, data.data()), pc::DISK_OK);
-  EXPECT_EQ(disks.verify(B, 0, 0, 1, 9), pc::DISK_OK);
+  EXPECT_EQ(disks.write(B, 0, 0, 3, 1, data.data()), media::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 9), media::DISK_OK);
   EXPECT_EQ(read(B, 0, 0, 3), data);
-  EXPECT_EQ(disks.write(B, 0, 1, 1, 1, data.data()), pc::DISK_SECTOR_NOT_FOUND) << "head 1";
+  EXPECT_EQ(disks.write(B, 0, 1, 1, 1, data.data()), media::DISK_SECTOR_NOT_FOUND) << "head 1";
   ASSERT_EQ(files().size(), 1u);
   EXPECT_TRUE(files()[0].starts_with(".new.img.vantrel-")) << "only the copy in progress";
 
   std::vector<uint8_t> image = patterned_image(SIZE_360K);
   image[SECTOR] = 0xFD;
-  ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+  ASSERT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_OK);
   EXPECT_EQ(read_file(path), image);
   EXPECT_EQ(files(), std::vector<std::string>{"new.img"});
   EXPECT_EQ(disks.describe(B).text(), "new.img");
@@ -437,20 +438,20 @@ TEST_F(Diskettes, ABlankIsUnformattedAndItsFileAppearsOnlyWithAWholeVerifiedCopy
 TEST_F(Diskettes, ACopyIsSavedWholeInTheFormatItsMediaByteNamesWhateverTheFileWas) {
   struct Case {
     const char* what;
-    pc::DiskGeometry source;
+    media::DiskGeometry source;
     uint8_t media;
     size_t old_size;  // of the file the copy replaces; 0: a blank
   } cases[] = {
-      {"320K over 360K", pc::GEOMETRY_320K, 0xFF, SIZE_360K},
-      {"160K over 360K", pc::GEOMETRY_160K, 0xFE, SIZE_360K},
-      {"360K over a blank", pc::GEOMETRY_360K, 0xFD, 0},
-      {"180K over 320K", pc::GEOMETRY_180K, 0xFC, SIZE_320K},
-      {"FBh 360K over 180K", pc::GEOMETRY_360K, 0xFB, 184320},
-      {"FBh 360K over 160K", pc::GEOMETRY_360K, 0xFB, SIZE_160K},
-      {"FAh 180K over 160K", pc::GEOMETRY_180K, 0xFA, SIZE_160K},
-      {"FAh 180K over 320K", pc::GEOMETRY_180K, 0xFA, SIZE_320K},
-      {"FAh 180K over 360K", pc::GEOMETRY_180K, 0xFA, SIZE_360K},
-      {"F9h keeps the file's size", pc::GEOMETRY_360K, 0xF9, SIZE_360K},
+      {"320K over 360K", media::GEOMETRY_320K, 0xFF, SIZE_360K},
+      {"160K over 360K", media::GEOMETRY_160K, 0xFE, SIZE_360K},
+      {"360K over a blank", media::GEOMETRY_360K, 0xFD, 0},
+      {"180K over 320K", media::GEOMETRY_180K, 0xFC, SIZE_320K},
+      {"FBh 360K over 180K", media::GEOMETRY_360K, 0xFB, 184320},
+      {"FBh 360K over 160K", media::GEOMETRY_360K, 0xFB, SIZE_160K},
+      {"FAh 180K over 160K", media::GEOMETRY_180K, 0xFA, SIZE_160K},
+      {"FAh 180K over 320K", media::GEOMETRY_180K, 0xFA, SIZE_320K},
+      {"FAh 180K over 360K", media::GEOMETRY_180K, 0xFA, SIZE_360K},
+      {"F9h keeps the file's size", media::GEOMETRY_360K, 0xF9, SIZE_360K},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -460,7 +461,7 @@ TEST_F(Diskettes, ACopyIsSavedWholeInTheFormatItsMediaByteNamesWhateverTheFileWa
     std::vector<uint8_t> image = patterned_image(c.source.bytes());
     image[SECTOR] = c.media;
     insert(B, path);
-    ASSERT_EQ(copy(B, image, c.source), pc::DISK_OK);
+    ASSERT_EQ(copy(B, image, c.source), media::DISK_OK);
     disks.eject(B);
     EXPECT_EQ(read_file(path), image);
   }
@@ -470,24 +471,24 @@ TEST_F(Diskettes, AVerifyReadsBackWhatReachedTheFile) {
   insert(B, dir.file("new.img"));
   std::vector<uint8_t> image = patterned_image(SIZE_160K);
   image[SECTOR] = 0xFE;  // 160K: one head, eight sectors
-  ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
-  ASSERT_EQ(disks.write(B, 0, 0, 1, 8, image.data()), pc::DISK_OK);
-  ASSERT_EQ(disks.verify(B, 0, 0, 1, 8), pc::DISK_OK);
+  ASSERT_EQ(format(B, 0, 0), media::DISK_OK);
+  ASSERT_EQ(disks.write(B, 0, 0, 1, 8, image.data()), media::DISK_OK);
+  ASSERT_EQ(disks.verify(B, 0, 0, 1, 8), media::DISK_OK);
 
   // Something spoils the copy in progress on its way to the disk.
   const std::string temporary = dir.file(files().at(0));
   std::vector<uint8_t> spoilt = read_file(temporary);
   spoilt[100] ^= 0xFF;
   write_file(temporary, spoilt);
-  EXPECT_EQ(disks.verify(B, 0, 0, 1, 8), pc::DISK_CRC_ERROR);
+  EXPECT_EQ(disks.verify(B, 0, 0, 1, 8), media::DISK_CRC_ERROR);
 
   // Sectors a file of the copy's format has no room for.
-  ASSERT_EQ(format(B, 1, 1), pc::DISK_OK);
-  ASSERT_EQ(disks.write(B, 1, 1, 1, 8, image.data()), pc::DISK_OK);
-  EXPECT_EQ(disks.verify(B, 1, 1, 1, 8), pc::DISK_CRC_ERROR) << "head 1 of a 160K copy";
-  ASSERT_EQ(format(B, 2, 0), pc::DISK_OK);
-  ASSERT_EQ(disks.write(B, 0, 2, 9, 1, image.data()), pc::DISK_OK);
-  EXPECT_EQ(disks.verify(B, 0, 2, 9, 1), pc::DISK_CRC_ERROR) << "sector 9 of a 160K copy";
+  ASSERT_EQ(format(B, 1, 1), media::DISK_OK);
+  ASSERT_EQ(disks.write(B, 1, 1, 1, 8, image.data()), media::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 1, 1, 1, 8), media::DISK_CRC_ERROR) << "head 1 of a 160K copy";
+  ASSERT_EQ(format(B, 2, 0), media::DISK_OK);
+  ASSERT_EQ(disks.write(B, 0, 2, 9, 1, image.data()), media::DISK_OK);
+  EXPECT_EQ(disks.verify(B, 0, 2, 9, 1), media::DISK_CRC_ERROR) << "sector 9 of a 160K copy";
 }
 
 TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
@@ -497,7 +498,7 @@ TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
   const auto written = fs::last_write_time(path);
   std::vector<uint8_t> image = patterned_image(SIZE_320K);
   image[SECTOR] = 0xFF;
-  pc::DiskGeometry half = pc::GEOMETRY_320K;
+  media::DiskGeometry half = media::GEOMETRY_320K;
   half.cylinders = 20;
   {
     DisketteSystem leaving;  // the program ends half way
@@ -505,8 +506,8 @@ TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
     ASSERT_TRUE(leaving.insert(B, path, error)) << error;
     ASSERT_TRUE(leaving.insert(A, dir.file("blank.img"), error)) << error;
     std::swap(leaving, disks);
-    EXPECT_EQ(copy(B, image, half), pc::DISK_OK);
-    EXPECT_EQ(copy(A, image, half), pc::DISK_OK);
+    EXPECT_EQ(copy(B, image, half), media::DISK_OK);
+    EXPECT_EQ(copy(A, image, half), media::DISK_OK);
     std::swap(leaving, disks);
   }
   EXPECT_EQ(read_file(path), old_image);
@@ -514,7 +515,7 @@ TEST_F(Diskettes, ACopyThatNeverFinishesLeavesTheOldImageAsItWas) {
   EXPECT_EQ(files(), std::vector<std::string>{"disk.img"}) << "no copy in progress is left";
 
   insert(B, path);  // the diskette is changed half way
-  EXPECT_EQ(copy(B, image, half), pc::DISK_OK);
+  EXPECT_EQ(copy(B, image, half), media::DISK_OK);
   disks.eject(B);
   EXPECT_EQ(read_file(path), old_image);
   EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
@@ -529,7 +530,7 @@ TEST_F(Diskettes, ADestinationOfAnyLegalNameTakesACopy) {
     for (const bool existing : {false, true}) {
       if (existing) write_file(dir.file(name), patterned_image(SIZE_160K));
       insert(B, dir.file(name));
-      ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+      ASSERT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_OK);
       disks.eject(B);
       EXPECT_EQ(read_file(dir.file(name)), image);
       EXPECT_EQ(files(), std::vector<std::string>{name});
@@ -548,7 +549,7 @@ TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
   fs::create_symlink(victim, dir.file("linked.img"));
   insert(B, dir.file("linked.img"));
   EXPECT_EQ(disks.describe(B).text(), "linked.img [ro]");
-  EXPECT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_WRITE_PROTECTED);
   EXPECT_EQ(read(B, 0, 0, 1), slice(victim_bytes, 0, SECTOR)) << "it reads as what it names";
   disks.eject(B);
 
@@ -556,7 +557,7 @@ TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
   for (const char* name : {"new.img.vantrel-new", ".new.img.vantrel-new", ".new.img.vantrel-"})
     fs::create_symlink(victim, dir.file(name));
   insert(B, dir.file("new.img"));
-  ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+  ASSERT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_OK);
   disks.eject(B);
   EXPECT_EQ(read_file(dir.file("new.img")), image);
 
@@ -566,15 +567,15 @@ TEST_F(Diskettes, NoCopyWritesThroughALinkOrReplacesOne) {
     SCOPED_TRACE(at_temporary ? "the copy in progress" : "the image");
     const std::string path = make_image("disk.img", patterned_image(SIZE_360K));
     insert(B, path);
-    pc::DiskGeometry half = pc::GEOMETRY_360K;
+    media::DiskGeometry half = media::GEOMETRY_360K;
     half.cylinders = 20;
-    ASSERT_EQ(copy(B, image, half), pc::DISK_OK);
+    ASSERT_EQ(copy(B, image, half), media::DISK_OK);
     std::string replaced = path;
     for (const std::string& name : files())
       if (at_temporary && name.starts_with(".disk.img.vantrel-")) replaced = dir.file(name);
     fs::remove(replaced);
     fs::create_symlink(victim, replaced);
-    EXPECT_NE(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+    EXPECT_NE(copy(B, image, media::GEOMETRY_360K), media::DISK_OK);
     disks.eject(B);
     if (at_temporary) {
       EXPECT_FALSE(fs::is_symlink(path));
@@ -598,15 +599,15 @@ TEST_F(Diskettes, AnAutoloaderClaimsEachBlankAndFeedsTheNextOnceACopyIsInItsFile
 
     // Formats (the copier formats cylinder 39 while it retries cylinder 0)
     // finish no diskette.
-    ASSERT_EQ(format(B, 39, 0, 9, 0), pc::DISK_OK);
-    ASSERT_EQ(format(B, 0, 0), pc::DISK_OK);
+    ASSERT_EQ(format(B, 39, 0, 9, 0), media::DISK_OK);
+    ASSERT_EQ(format(B, 0, 0), media::DISK_OK);
     EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
 
     std::vector<uint8_t> image = patterned_image(SIZE_320K);
     image[SECTOR] = 0xFF;
     write_file(dir.file("copies/copy-04.img"), {0x0D, 0x0A});  // someone else's file: skipped
     for (const int n : {2, 3, 5}) {
-      ASSERT_EQ(copy(B, image, pc::GEOMETRY_320K), pc::DISK_OK);
+      ASSERT_EQ(copy(B, image, media::GEOMETRY_320K), media::DISK_OK);
       EXPECT_EQ(read_file(dir.file("copies/copy-0" + std::to_string(n) + ".img")), image);
     }
     EXPECT_EQ(disks.describe(B).text(), "copy-06.img [auto 6, blank]");
@@ -632,10 +633,10 @@ TEST_F(Diskettes, TwoAutoloadersSharingAFolderNeverWriteTheSameFile) {
     EXPECT_EQ(two.describe(B).text(), "copy-02.img [auto 2, blank]");
     for (int round = 0; round < 2; ++round) {
       std::swap(one, disks);
-      ASSERT_EQ(copy(B, first, pc::GEOMETRY_360K), pc::DISK_OK);
+      ASSERT_EQ(copy(B, first, media::GEOMETRY_360K), media::DISK_OK);
       std::swap(one, disks);
       std::swap(two, disks);
-      ASSERT_EQ(copy(B, second, pc::GEOMETRY_360K), pc::DISK_OK);
+      ASSERT_EQ(copy(B, second, media::GEOMETRY_360K), media::DISK_OK);
       std::swap(two, disks);
     }
   }
@@ -655,14 +656,14 @@ TEST_F(Diskettes, WhatAKilledRunLeftIsTakenUpOrRemovedByTheNext) {
   const std::string pattern = dir.file("copies/copy-%02d.img");
   std::vector<uint8_t> image = patterned_image(SIZE_360K);
   image[SECTOR] = 0xFD;
-  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  media::DiskGeometry half = media::GEOMETRY_360K;
   half.cylinders = 20;
   OtherProcess killed_run([&] {
     DisketteSystem run;
     std::string error;
     if (!run.insert(B, pattern, error)) return 1;
     std::swap(run, disks);
-    if (copy(B, image, half) != pc::DISK_OK) return 2;
+    if (copy(B, image, half) != media::DISK_OK) return 2;
     kill(getpid(), SIGKILL);
     return 3;
   });
@@ -679,7 +680,7 @@ TEST_F(Diskettes, WhatAKilledRunLeftIsTakenUpOrRemovedByTheNext) {
     ASSERT_TRUE(next.insert(B, pattern, error)) << error;
     std::swap(next, disks);
     EXPECT_EQ(disks.describe(B).text(), "copy-01.img [auto 1, blank]") << "the claim is taken up";
-    ASSERT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK);
+    ASSERT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_OK);
     EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), image);
     EXPECT_EQ(files("copies"), (std::vector<std::string>{"copy-01.img", "copy-02.img"}))
         << "the abandoned copy in progress is gone";
@@ -695,7 +696,7 @@ TEST_F(Diskettes, ARunningVantrelKeepsItsClaimAndItsCopyInProgress) {
   const std::string pattern = dir.file("copies/copy-%02d.img");
   std::vector<uint8_t> first = patterned_image(SIZE_360K), second(SIZE_360K, 0x77);
   first[SECTOR] = second[SECTOR] = 0xFD;
-  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  media::DiskGeometry half = media::GEOMETRY_360K;
   half.cylinders = 20;
   Signal halfway, go_on;
   OtherProcess other([&] {
@@ -703,17 +704,17 @@ TEST_F(Diskettes, ARunningVantrelKeepsItsClaimAndItsCopyInProgress) {
     std::string error;
     if (!run.insert(B, pattern, error)) return 1;
     std::swap(run, disks);
-    if (copy(B, first, half) != pc::DISK_OK) return 2;
+    if (copy(B, first, half) != media::DISK_OK) return 2;
     halfway.give();
     if (!go_on.wait()) return 3;
-    const uint8_t finished = copy(B, first, pc::GEOMETRY_360K, true, 20);
+    const uint8_t finished = copy(B, first, media::GEOMETRY_360K, true, 20);
     std::swap(run, disks);  // ends with this Vantrel, which removes its next claim
-    return finished == pc::DISK_OK ? 0 : 4;
+    return finished == media::DISK_OK ? 0 : 4;
   });
   ASSERT_TRUE(halfway.wait());
   insert(B, pattern);
   EXPECT_EQ(disks.describe(B).text(), "copy-02.img [auto 2, blank]");
-  ASSERT_EQ(copy(B, second, pc::GEOMETRY_360K), pc::DISK_OK);
+  ASSERT_EQ(copy(B, second, media::GEOMETRY_360K), media::DISK_OK);
   go_on.give();
   ASSERT_TRUE(exited_well(other.wait()));
   EXPECT_EQ(read_file(dir.file("copies/copy-01.img")), first) << "its copy was finished";
@@ -735,7 +736,7 @@ TEST_F(Diskettes, TwoRunningVantrelsNeverShareANumber) {
     if (!run.insert(B, pattern, error)) return 1;
     std::swap(run, disks);
     for (int i = 0; i < COPIES; ++i)
-      if (copy(B, image, pc::GEOMETRY_160K) != pc::DISK_OK) return 2;
+      if (copy(B, image, media::GEOMETRY_160K) != media::DISK_OK) return 2;
     std::swap(run, disks);
     return 0;
   };
@@ -768,14 +769,14 @@ TEST_F(Diskettes, TheDisketteJustReadThroughIsWriteProtectedUntilAnotherGoesIn) 
   // The status line cuts a name and drops notes apart.
   EXPECT_EQ(disks.describe(A).name, "master.img");
   EXPECT_EQ(disks.describe(A).notes, "src, ro");
-  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED);
-  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, false), pc::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(copy(A, image, media::GEOMETRY_360K), media::DISK_WRITE_PROTECTED);
+  EXPECT_EQ(copy(A, image, media::GEOMETRY_360K, false), media::DISK_WRITE_PROTECTED);
   EXPECT_EQ(read_file(path), image);
   EXPECT_EQ(fs::last_write_time(path), written);
 
   insert(A, path);  // put in again, as another diskette would be
   EXPECT_EQ(disks.describe(A).text(), "master.img");
-  EXPECT_EQ(format(A, 0, 0), pc::DISK_OK);
+  EXPECT_EQ(format(A, 0, 0), media::DISK_OK);
 }
 
 TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
@@ -803,13 +804,13 @@ TEST_F(Diskettes, OnlyTheDisketteLoadedLastIsTheSource) {
     for (uint8_t c = 0; c < step.cylinders; ++c)
       for (uint8_t h = 0; h < 2; ++h) {
         read(step.drive, c, h, 1, 9);
-        ASSERT_EQ(last_status, pc::DISK_OK);
+        ASSERT_EQ(last_status, media::DISK_OK);
       }
     EXPECT_EQ(disks.describe(A).text(), step.a_described);
     EXPECT_EQ(disks.describe(B).text(), step.b_described);
   }
-  EXPECT_EQ(copy(A, b_image, pc::GEOMETRY_360K), pc::DISK_WRITE_PROTECTED) << "the source";
-  EXPECT_EQ(copy(B, a_image, pc::GEOMETRY_360K), pc::DISK_OK) << "no longer the source";
+  EXPECT_EQ(copy(A, b_image, media::GEOMETRY_360K), media::DISK_WRITE_PROTECTED) << "the source";
+  EXPECT_EQ(copy(B, a_image, media::GEOMETRY_360K), media::DISK_OK) << "no longer the source";
   EXPECT_EQ(read_file(b), a_image);
   EXPECT_EQ(read_file(a), a_image);
 }
@@ -827,39 +828,39 @@ TEST_F(Diskettes, AFileChangedOnTheHostIsAChangedDiskette) {
   std::vector<uint8_t> changed(SIZE_360K, 0x42);
   change_file(changed);
   EXPECT_EQ(read(A, 0, 0, 1), slice(changed, 0, SECTOR)) << "cylinder 0 reads the new diskette";
-  EXPECT_EQ(last_status, pc::DISK_OK);
+  EXPECT_EQ(last_status, media::DISK_OK);
 
   changed.assign(SIZE_360K, 0x43);
   change_file(changed);
   for (int i = 0; i < 2; ++i) {
     read(A, 5, 0, 1);
-    EXPECT_EQ(last_status, pc::DISK_MEDIA_CHANGED) << "until the program starts again";
+    EXPECT_EQ(last_status, media::DISK_MEDIA_CHANGED) << "until the program starts again";
   }
   read(A, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_OK);
+  EXPECT_EQ(last_status, media::DISK_OK);
   EXPECT_EQ(read(A, 5, 0, 1), slice(changed, 0, SECTOR));
 
   fs::remove(path);
   read(A, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_SECTOR_NOT_FOUND) << "nothing there: a blank";
+  EXPECT_EQ(last_status, media::DISK_SECTOR_NOT_FOUND) << "nothing there: a blank";
   EXPECT_EQ(disks.describe(A).text(), "disk.img [blank]");
   write_file(path, std::vector<uint8_t>(1000));
   read(A, 0, 0, 1);
-  EXPECT_EQ(last_status, pc::DISK_NOT_READY);
+  EXPECT_EQ(last_status, media::DISK_NOT_READY);
   EXPECT_EQ(disks.describe(A).text(), "disk.img [not an image]");
   EXPECT_EQ(disks.describe(A, true).text(), "disk.img [not an image]");
-  EXPECT_EQ(format(A, 0, 0), pc::DISK_NOT_READY);
+  EXPECT_EQ(format(A, 0, 0), media::DISK_NOT_READY);
   EXPECT_EQ(read_file(path).size(), 1000u);
 
   // Replaced while a copy is written onto it: the copy fails, the new file stays.
   change_file(patterned_image(SIZE_360K));
   std::vector<uint8_t> image(SIZE_360K, 0x55);
   image[SECTOR] = 0xFD;
-  pc::DiskGeometry half = pc::GEOMETRY_360K;
+  media::DiskGeometry half = media::GEOMETRY_360K;
   half.cylinders = 20;
-  ASSERT_EQ(copy(A, image, half), pc::DISK_OK);
+  ASSERT_EQ(copy(A, image, half), media::DISK_OK);
   change_file(changed);
-  EXPECT_EQ(copy(A, image, pc::GEOMETRY_360K, true, 20), pc::DISK_MEDIA_CHANGED);
+  EXPECT_EQ(copy(A, image, media::GEOMETRY_360K, true, 20), media::DISK_MEDIA_CHANGED);
   disks.eject(A);
   EXPECT_EQ(read_file(path), changed);
   EXPECT_EQ(files(), std::vector<std::string>{"disk.img"});
@@ -873,11 +874,11 @@ TEST_F(Diskettes, AFileThatCannotBeWrittenFailsTheCallAndLeavesNoPartOfItBehind)
     status = format(B, 0, 0);
   }
 
-  EXPECT_EQ(status, pc::DISK_CONTROLLER_FAILURE);
+  EXPECT_EQ(status, media::DISK_CONTROLLER_FAILURE);
   EXPECT_TRUE(fs::is_empty(dir.path)) << "neither the image nor a part of it";
   std::vector<uint8_t> image = patterned_image(SIZE_360K);
   image[SECTOR] = 0xFD;
-  EXPECT_EQ(copy(B, image, pc::GEOMETRY_360K), pc::DISK_OK) << "once there is room";
+  EXPECT_EQ(copy(B, image, media::GEOMETRY_360K), media::DISK_OK) << "once there is room";
   EXPECT_EQ(read_file(dir.file("new.img")), image);
 }
 

@@ -1,4 +1,4 @@
-// floppy_tool: drives real diskette drives through pc::BlockFloppy, as the
+// floppy_tool: drives real diskette drives through media::BlockFloppy, as the
 // virtual PC's drives use it, for the tests in an emulated PC.
 //
 //   floppy_tool probe DEVICE               prints "FDRAWCMD: available|missing|unknown"
@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/block_floppy.h"
-#include "pc/disk_image.h"
+#include "media/block_floppy.h"
+#include "media/disk_image.h"
 
 namespace {
 
@@ -38,19 +38,19 @@ constexpr int CANNOT_START = 100;
 constexpr int CHANGE_POLLS = 1200;  // a tenth of a second apart
 constexpr uint8_t FAT_SECTOR = 2;   // the first sector of the first FAT, which names the format
 
-const char* operation_name(pc::FloppyOperation operation) {
+const char* operation_name(media::FloppyOperation operation) {
   switch (operation) {
-    case pc::FloppyOperation::Read: return "read";
-    case pc::FloppyOperation::Write: return "write";
-    case pc::FloppyOperation::Verify: return "verify";
-    case pc::FloppyOperation::Format: return "format";
+    case media::FloppyOperation::Read: return "read";
+    case media::FloppyOperation::Write: return "write";
+    case media::FloppyOperation::Verify: return "verify";
+    case media::FloppyOperation::Format: return "format";
   }
   return "?";
 }
 
 // A drive opened for the tool.
 struct Drive {
-  std::unique_ptr<pc::BlockFloppy> medium;
+  std::unique_ptr<media::BlockFloppy> medium;
   std::string name;
   bool changed = false;  // another diskette; cylinder 0 has not been asked for since
 
@@ -58,9 +58,9 @@ struct Drive {
   // of the drive as the virtual PC's drives do; told on standard error
   // when it fails.
   template <typename Call>
-  uint8_t run(pc::FloppyOperation operation, uint8_t cylinder, uint8_t head, Call call) {
+  uint8_t run(media::FloppyOperation operation, uint8_t cylinder, uint8_t head, Call call) {
     changed = medium->refresh() || changed;
-    uint8_t status = pc::DISK_MEDIA_CHANGED;
+    uint8_t status = media::DISK_MEDIA_CHANGED;
     if (!changed || cylinder == 0) {
       changed = false;
       status = call();
@@ -74,7 +74,7 @@ struct Drive {
 
 std::optional<Drive> open_drive(const std::string& path, bool read_only) {
   std::string error;
-  Drive drive{pc::BlockFloppy::open(path, read_only, error), path, false};
+  Drive drive{media::BlockFloppy::open(path, read_only, error), path, false};
   if (!drive.medium) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return std::nullopt;
@@ -87,69 +87,69 @@ std::optional<Drive> open_drive(const std::string& path, bool read_only) {
 }
 
 // Reads the diskette whole, in the format its first FAT names.
-uint8_t read_diskette(Drive& drive, pc::DiskGeometry& geometry, std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> fat(pc::SECTOR_BYTES);
-  if (const uint8_t status = drive.run(pc::FloppyOperation::Read, 0, 0, [&] {
+uint8_t read_diskette(Drive& drive, media::DiskGeometry& geometry, std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> fat(media::SECTOR_BYTES);
+  if (const uint8_t status = drive.run(media::FloppyOperation::Read, 0, 0, [&] {
         return drive.medium->read(0, 0, FAT_SECTOR, 1, fat.data());
       }))
     return status;
-  const std::optional<pc::DiskGeometry> named = pc::geometry_of_media_byte(fat[0]);
+  const std::optional<media::DiskGeometry> named = media::geometry_of_media_byte(fat[0]);
   if (!named) {
     std::fprintf(stderr, "%s: media byte %02Xh names no 5.25-inch format\n", drive.name.c_str(),
                  fat[0]);
-    return pc::DISK_BAD_COMMAND;
+    return media::DISK_BAD_COMMAND;
   }
   geometry = *named;
   bytes.assign(geometry.bytes(), 0);
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h)
-      if (const uint8_t status = drive.run(pc::FloppyOperation::Read, c, h, [&] {
+      if (const uint8_t status = drive.run(media::FloppyOperation::Read, c, h, [&] {
             return drive.medium->read(c, h, 1, geometry.sectors,
                                       bytes.data() + geometry.track_offset(c, h));
           }))
         return status;
   std::printf("%s: read %zu bytes\n", drive.name.c_str(), bytes.size());
-  return pc::DISK_OK;
+  return media::DISK_OK;
 }
 
 // The program's format table: sectors 1 to 9 of 512 bytes.
-std::vector<pc::AddressField> standard_fields(uint8_t cylinder, uint8_t head) {
-  std::vector<pc::AddressField> fields;
-  for (uint8_t s = 1; s <= pc::GEOMETRY_360K.sectors; ++s)
-    fields.push_back({cylinder, head, s, pc::SECTOR_SIZE_CODE});
+std::vector<media::AddressField> standard_fields(uint8_t cylinder, uint8_t head) {
+  std::vector<media::AddressField> fields;
+  for (uint8_t s = 1; s <= media::GEOMETRY_360K.sectors; ++s)
+    fields.push_back({cylinder, head, s, media::SECTOR_SIZE_CODE});
   return fields;
 }
 
-uint8_t write_diskette(Drive& drive, const pc::DiskGeometry& geometry,
+uint8_t write_diskette(Drive& drive, const media::DiskGeometry& geometry,
                        const std::vector<uint8_t>& bytes, bool format) {
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h) {
       if (format)
-        if (const uint8_t status = drive.run(pc::FloppyOperation::Format, c, h, [&] {
+        if (const uint8_t status = drive.run(media::FloppyOperation::Format, c, h, [&] {
               return drive.medium->format(c, h, standard_fields(c, h));
             }))
           return status;
-      if (const uint8_t status = drive.run(pc::FloppyOperation::Write, c, h, [&] {
+      if (const uint8_t status = drive.run(media::FloppyOperation::Write, c, h, [&] {
             return drive.medium->write(c, h, 1, geometry.sectors,
                                        bytes.data() + geometry.track_offset(c, h));
           }))
         return status;
       bool finished = false;
-      if (const uint8_t status = drive.run(pc::FloppyOperation::Verify, c, h, [&] {
+      if (const uint8_t status = drive.run(media::FloppyOperation::Verify, c, h, [&] {
             return drive.medium->verify(c, h, 1, geometry.sectors, finished);
           }))
         return status;
     }
   std::printf("%s: wrote and verified %zu bytes%s\n", drive.name.c_str(), bytes.size(),
               format ? " on tracks it formatted" : "");
-  return pc::DISK_OK;
+  return media::DISK_OK;
 }
 
 int probe(const std::string& device) {
-  const pc::RawCommands answer = pc::raw_commands(device);
-  std::printf("FDRAWCMD: %s\n", answer == pc::RawCommands::Available ? "available"
-                                : answer == pc::RawCommands::Missing ? "missing"
-                                                                     : "unknown");
+  const media::RawCommands answer = media::raw_commands(device);
+  std::printf("FDRAWCMD: %s\n", answer == media::RawCommands::Available ? "available"
+                                : answer == media::RawCommands::Missing ? "missing"
+                                                                        : "unknown");
   return 0;
 }
 
@@ -162,7 +162,7 @@ int save(const std::vector<uint8_t>& bytes, const std::string& file) {
 int read_to_file(const std::string& device, const std::string& image) {
   std::optional<Drive> drive = open_drive(device, true);
   if (!drive) return CANNOT_START;
-  pc::DiskGeometry geometry{};
+  media::DiskGeometry geometry{};
   std::vector<uint8_t> bytes;
   if (const uint8_t status = read_diskette(*drive, geometry, bytes)) return status;
   return save(bytes, image);
@@ -171,10 +171,10 @@ int read_to_file(const std::string& device, const std::string& image) {
 int read_cylinder(const std::string& device, uint8_t cylinder, const std::string& file) {
   std::optional<Drive> drive = open_drive(device, true);
   if (!drive) return CANNOT_START;
-  const pc::DiskGeometry& g = pc::GEOMETRY_360K;
+  const media::DiskGeometry& g = media::GEOMETRY_360K;
   std::vector<uint8_t> bytes(g.heads * g.track_bytes());
   for (uint8_t h = 0; h < g.heads; ++h)
-    if (const uint8_t status = drive->run(pc::FloppyOperation::Read, cylinder, h, [&] {
+    if (const uint8_t status = drive->run(media::FloppyOperation::Read, cylinder, h, [&] {
           return drive->medium->read(cylinder, h, 1, g.sectors, bytes.data() + h * g.track_bytes());
         }))
       return status;
@@ -185,7 +185,7 @@ int copy(const std::string& source, const std::string& destination, bool format)
   std::optional<Drive> from = open_drive(source, true);
   std::optional<Drive> to = open_drive(destination, false);
   if (!from || !to) return CANNOT_START;
-  pc::DiskGeometry geometry{};
+  media::DiskGeometry geometry{};
   std::vector<uint8_t> bytes;
   if (const uint8_t status = read_diskette(*from, geometry, bytes)) return status;
   return write_diskette(*to, geometry, bytes, format);
@@ -194,9 +194,9 @@ int copy(const std::string& source, const std::string& destination, bool format)
 int change(const std::string& device, const std::string& request) {
   std::optional<Drive> drive = open_drive(device, false);
   if (!drive) return CANNOT_START;
-  std::vector<uint8_t> sector(pc::SECTOR_BYTES);
+  std::vector<uint8_t> sector(media::SECTOR_BYTES);
   auto read = [&](uint8_t cylinder) {
-    return drive->run(pc::FloppyOperation::Read, cylinder, 0, [&] {
+    return drive->run(media::FloppyOperation::Read, cylinder, 0, [&] {
       return drive->medium->read(cylinder, 0, FAT_SECTOR, 1, sector.data());
     });
   };

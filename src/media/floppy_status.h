@@ -1,5 +1,5 @@
 // What Linux's diskette driver tells about a failed read, write, verify or
-// format of a block device (pc/block_floppy.h), as the int 13h status byte
+// format of a block device (media/block_floppy.h), as the int 13h status byte
 // a PC's BIOS gives for the same fault of the drive.
 //
 // Without FDRAWCMD the controller's result bytes never reach the program.
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pc {
+namespace media {
 
 enum class FloppyOperation { Read, Write, Verify, Format };
 
@@ -54,4 +54,4 @@ uint8_t bios_status_of_floppy(FloppyOperation operation, const FloppyReply& repl
 enum class RawCommands { Available, Missing, Unknown };
 RawCommands raw_commands_of_probe(int error);
 
-}  // namespace pc
+}  // namespace media

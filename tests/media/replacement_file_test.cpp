@@ -1,4 +1,4 @@
-#include "pc/replacement_file.h"
+#include "media/replacement_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using pc::Claim;
-using pc::ReplacementFile;
+using media::Claim;
+using media::ReplacementFile;
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "media/disk_status.h"
+#include "media/geometry.h"
+#include "media/image_format.h"
 #include "media/libdsk_worker.h"
-#include "pc/disk_image.h"
-#include "pc/image_format.h"
 
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -173,4 +174,4 @@ bool raw_archive_type(const std::string& type) {
   return type.starts_with("raw") || type == "logical";
 }
 
-}  // namespace pc
+}  // namespace media

@@ -2,7 +2,7 @@
 // diskettes (".img", ".ima": the sectors in order of cylinder, head and
 // sector, the geometry following from the size), or an archive that libdsk
 // reads and writes (ImageDisk, TeleDisk, CopyQM, CPCEMU .dsk, ...; see
-// pc/image_format.h).
+// media/image_format.h).
 //
 // The diskette lives in memory and follows the file. Before each operation
 // the drive calls refresh(): a file that someone else has changed, replaced
@@ -33,27 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/disk_medium.h"
-#include "pc/image_format.h"
-#include "pc/replacement_file.h"
+#include "media/disk_medium.h"
+#include "media/image_format.h"
+#include "media/replacement_file.h"
 
-namespace pc {
-
-using media::DRIVE_CYLINDERS;
-using media::GEOMETRY_160K;
-using media::GEOMETRY_180K;
-using media::GEOMETRY_320K;
-using media::GEOMETRY_360K;
-
-// The geometry of a raw image of `bytes` bytes: 160K, 180K, 320K, 360K,
-// 720K, 1.2M or 1.44M.
-std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes);
-// Those sizes, for a message: "160K, 180K, ... or 1.44M".
-std::string raw_sizes_known();
-// The 5¼-inch format a FAT media byte names, for every media byte a DOS
-// reads such a diskette by: FFh 320K, FEh 160K, FDh and FBh 360K, FCh and
-// FAh 180K. A copy is saved in this format.
-std::optional<DiskGeometry> geometry_of_media_byte(uint8_t media);
+namespace media {
 
 // What the drive learns from a verify.
 enum class VerifyOutcome {
@@ -78,7 +62,7 @@ class DiskImage : public DiskMedium {
   // diskette image.
   static std::unique_ptr<DiskImage> open(const std::string& path, const std::string& type,
                                          bool read_only, std::string& error);
-  // A blank for an autoloader, claimed as pc/replacement_file.h says: a
+  // A blank for an autoloader, claimed as media/replacement_file.h says: a
   // new empty file at `path`, or a claim there that a killed run left. The
   // claim is removed again if no copy ever replaces it. Null when something
   // else is at `path` (`taken`) or the file cannot be made (`error`).
@@ -182,4 +166,4 @@ class DiskImage : public DiskMedium {
   std::optional<PendingCopy> copy_;
 };
 
-}  // namespace pc
+}  // namespace media

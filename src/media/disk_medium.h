@@ -1,7 +1,14 @@
 // What a diskette drive holds, as the drive uses it: a diskette kept in an
-// image file (raw, or an archive format read and written through libdsk), or
-// a real diskette drive of the host. Results of the sector operations are
-// int 13h status bytes.
+// image file (media/disk_image.h: raw, or an archive read and written
+// through libdsk), or a real diskette drive of the host
+// (media/block_floppy.h, media/floppy_device.h); media/medium.h opens the
+// right one. Results of the sector operations are int 13h status bytes.
+//
+// An image file keeps what a copy writes apart until the copy is whole and
+// verified, and only then puts it under the file's name; a real drive
+// writes the diskette at once. Three calls exist for that difference and
+// say what a real drive answers: blank(), the `finished` of verify() and
+// end_unfinished_copy().
 #pragma once
 
 #include <cstdint>
@@ -9,21 +16,9 @@
 #include <vector>
 
 #include "media/disk_status.h"
-#include "pc/diskette_tracks.h"
+#include "media/diskette_tracks.h"
 
-namespace pc {
-
-// int 13h status codes.
-using media::DISK_ADDRESS_MARK_NOT_FOUND;
-using media::DISK_BAD_COMMAND;
-using media::DISK_CONTROLLER_FAILURE;
-using media::DISK_CRC_ERROR;
-using media::DISK_MEDIA_CHANGED;
-using media::DISK_NOT_READY;
-using media::DISK_OK;
-using media::DISK_SECTOR_NOT_FOUND;
-using media::DISK_SEEK_FAILURE;
-using media::DISK_WRITE_PROTECTED;
+namespace media {
 
 class DiskMedium {
  public:
@@ -31,15 +26,20 @@ class DiskMedium {
 
   // The file or device, as the person named it.
   virtual const std::string& path() const = 0;
-  // The kind of medium in a word: "raw", "IMD", "TD0", "/dev/fd0".
+  // The kind of medium in a word: "raw", "IMD", "TD0", "drive".
   virtual std::string format_name() const = 0;
   virtual bool write_protected() const = 0;
-  // No diskette image in the file yet.
+  // The file holds no diskette yet (nothing there, or an autoloader's
+  // empty claim), so the status line can say the drive holds a blank; a
+  // real drive holds whatever diskette is in it: never.
   virtual bool blank() const = 0;
-  // false when the file has become something other than a diskette image.
+  // false when the medium can no longer be read as a diskette at all (an
+  // image file replaced by something else): the drive then reads as not
+  // ready. A real drive tells such things by its status bytes: always true.
   virtual bool readable() const = 0;
-  // Takes notice of a diskette changed behind the program's back; true
-  // when it was.
+  // Takes notice of a diskette changed behind the program's back (an image
+  // file rewritten by another program, a diskette swapped in a real
+  // drive); true when it was.
   virtual bool refresh() = 0;
   virtual bool has_track(uint8_t cylinder, uint8_t head) const = 0;
 
@@ -50,8 +50,9 @@ class DiskMedium {
                        uint8_t* buffer) = 0;
   virtual uint8_t write(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                         const uint8_t* buffer) = 0;
-  // `finished` when this verify made a copy in progress whole: the file
-  // holds it under its name now.
+  // `finished` when this verify made a copy in progress whole: the image
+  // file holds it under its name now (an autoloader then moves on). A real
+  // drive's copy is on the diskette as it is written: never finished here.
   virtual uint8_t verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8_t count,
                          bool& finished) = 0;
   virtual uint8_t format(uint8_t cylinder, uint8_t head,
@@ -63,4 +64,4 @@ class DiskMedium {
   virtual void end_unfinished_copy() = 0;
 };
 
-}  // namespace pc
+}  // namespace media

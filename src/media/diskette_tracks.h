@@ -11,15 +11,7 @@
 
 #include "media/geometry.h"
 
-namespace pc {
-
-using media::AddressField;
-using media::DiskGeometry;
-using media::FORMAT_FILL;
-using media::LARGEST_SIZE_CODE;
-using media::MEDIUM_HEADS;
-using media::SECTOR_BYTES;
-using media::SECTOR_SIZE_CODE;
+namespace media {
 
 struct Sector {
   AddressField field;
@@ -71,4 +63,4 @@ class Diskette {
   std::vector<Track> tracks_;
 };
 
-}  // namespace pc
+}  // namespace media

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/disk_image.h"
-#include "pc/image_format.h"
+#include "media/geometry.h"
+#include "media/image_format.h"
 
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::unique_ptr<ImageFormat> raw_format(bool guessed) {
   return std::make_unique<RawFormat>(guessed);
 }
 
-}  // namespace pc
+}  // namespace media

@@ -31,7 +31,7 @@
 // look is a change, after which the geometry is set anew (the driver
 // forgets it with the diskette). Write protection is the diskette's, as
 // the drive last reported it. Each failure is explained by
-// bios_status_of_floppy (pc/floppy_status.h) from the errno, the drive's
+// bios_status_of_floppy (media/floppy_status.h) from the errno, the drive's
 // state polled after it and the driver's report in the kernel log, where
 // the program may read that log.
 //
@@ -48,11 +48,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/disk_image.h"
-#include "pc/disk_medium.h"
-#include "pc/floppy_status.h"
+#include "media/disk_medium.h"
+#include "media/file_descriptor.h"
+#include "media/floppy_status.h"
+#include "media/geometry.h"
 
-namespace pc {
+namespace media {
 
 // Whether the kernel's driver for the drive `path` has FDRAWCMD; Unknown
 // when the device cannot be opened for writing, which asking needs.
@@ -64,7 +65,6 @@ class BlockFloppy : public DiskMedium {
   // program may set up. `read_only`: write-protected whatever the diskette.
   static std::unique_ptr<BlockFloppy> open(const std::string& path, bool read_only,
                                            std::string& error);
-  ~BlockFloppy() override;
   BlockFloppy(const BlockFloppy&) = delete;
   BlockFloppy& operator=(const BlockFloppy&) = delete;
 
@@ -108,9 +108,9 @@ class BlockFloppy : public DiskMedium {
 
   std::string path_;
   bool read_only_;
-  int fd_ = -1;
-  int log_ = -1;   // /dev/kmsg, where this user may read it
-  int drive_ = 0;  // the driver's number of the drive, as its messages name it
+  FileDescriptor fd_;
+  FileDescriptor log_;  // /dev/kmsg, where this user may read it
+  int drive_ = 0;       // the driver's number of the drive, as its messages name it
   floppy_struct geometry_{};
   bool present_ = false;
   bool writable_ = false;
@@ -121,4 +121,4 @@ class BlockFloppy : public DiskMedium {
   std::unique_ptr<Track> track_ = std::make_unique<Track>();
 };
 
-}  // namespace pc
+}  // namespace media

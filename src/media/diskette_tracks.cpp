@@ -1,9 +1,9 @@
-#include "pc/diskette_tracks.h"
+#include "media/diskette_tracks.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace pc {
+namespace media {
 
 namespace {
 constexpr AddressField FIRST_FAT_SECTOR{0, 0, 2, SECTOR_SIZE_CODE};
@@ -64,4 +64,4 @@ std::optional<uint8_t> Diskette::media_byte() const {
   return sector->data[0];
 }
 
-}  // namespace pc
+}  // namespace media

@@ -1,4 +1,4 @@
-#include "pc/disk_image.h"
+#include "media/disk_image.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,34 +10,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pc/replacement_file.h"
+#include "media/file_descriptor.h"
+#include "media/replacement_file.h"
 
-namespace pc {
+namespace media {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SizedGeometry {
-  DiskGeometry geometry;
-  const char* name;
-};
-// The larger formats exist so that the program can read their FAT and
-// refuse them, as it refuses such diskettes.
-constexpr SizedGeometry IMAGE_FORMATS[] = {{GEOMETRY_160K, "160K"}, {GEOMETRY_180K, "180K"},
-                                           {GEOMETRY_320K, "320K"}, {GEOMETRY_360K, "360K"},
-                                           {{80, 2, 9}, "720K"},    {{80, 2, 15}, "1.2M"},
-                                           {{80, 2, 18}, "1.44M"}};
-
-// Every media byte the program accepts as a 5¼-inch diskette, and the
-// format it reads such a diskette in. FBh and FAh are the eight-sector
-// bytes' nine-sector companions that DOS never wrote but the program
-// reads as 360K and 180K.
-constexpr struct {
-  uint8_t media;
-  DiskGeometry geometry;
-} MEDIA_FORMATS[] = {{0xFF, GEOMETRY_320K}, {0xFE, GEOMETRY_160K}, {0xFD, GEOMETRY_360K},
-                     {0xFC, GEOMETRY_180K}, {0xFB, GEOMETRY_360K}, {0xFA, GEOMETRY_180K}};
 
 std::string no_folder_for(const std::string& path) {
   return path + ": there is no folder " + folder_of(path) + " for it";
@@ -72,27 +52,6 @@ const char* compression_of(int fd) {
 }
 
 }  // namespace
-
-std::string raw_sizes_known() {
-  std::string names;
-  for (size_t i = 0; i < std::size(IMAGE_FORMATS); ++i) {
-    if (i > 0) names += i + 1 == std::size(IMAGE_FORMATS) ? " or " : ", ";
-    names += IMAGE_FORMATS[i].name;
-  }
-  return names;
-}
-
-std::optional<DiskGeometry> geometry_of_size(uintmax_t bytes) {
-  for (const SizedGeometry& f : IMAGE_FORMATS)
-    if (f.geometry.bytes() == bytes) return f.geometry;
-  return std::nullopt;
-}
-
-std::optional<DiskGeometry> geometry_of_media_byte(uint8_t media) {
-  for (const auto& f : MEDIA_FORMATS)
-    if (f.media == media) return f.geometry;
-  return std::nullopt;
-}
 
 bool DiskImage::FileIdentity::operator==(const FileIdentity& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
@@ -192,21 +151,18 @@ bool DiskImage::load(std::string& error) {
   }
   // What is read is what the identity names: taken from the open file,
   // which must still be a file (never a device or a pipe swapped in).
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0 || fstat(fd, &s) != 0) {
+  const FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.open() || fstat(fd.get(), &s) != 0) {
     error = path_ + " cannot be read: " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
     return false;
   }
   if (!S_ISREG(s.st_mode)) {
     error = path_ + not_an_image(s.st_mode);
-    ::close(fd);
     return false;
   }
-  std::unique_ptr<ImageFormat> format = format_of(fd, error);
+  std::unique_ptr<ImageFormat> format = format_of(fd.get(), error);
   const std::optional<DiskGeometry> geometry =
-      format ? format->read(fd, s, path_, medium_, error) : std::nullopt;
-  ::close(fd);
+      format ? format->read(fd.get(), s, path_, medium_, error) : std::nullopt;
   if (!geometry) return false;
   format_ = std::move(format);
   identity_ = identity_of(s);
@@ -362,4 +318,4 @@ uint8_t DiskImage::format(uint8_t cylinder, uint8_t head, const std::vector<Addr
   return save_track(cylinder, head, false) ? DISK_OK : DISK_CONTROLLER_FAILURE;
 }
 
-}  // namespace pc
+}  // namespace media

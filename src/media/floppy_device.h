@@ -9,25 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "media/disk_medium.h"
 #include "media/libdsk_worker.h"
-#include "pc/disk_medium.h"
 
-namespace pc {
-
-// A Linux diskette drive is a block device of this major number.
-constexpr unsigned DISKETTE_DRIVE_MAJOR = 2;
-
-// Whether `path` names a diskette drive rather than an image file: a block
-// device of the diskette drives' major number, or a name under /dev that
-// names nothing (so that a mistyped drive is refused as a drive).
-bool device_path(const std::string& path);
+namespace media {
 
 class FloppyDevice : public DiskMedium {
  public:
   // Null and the reason when the drive cannot be opened.
   static std::unique_ptr<FloppyDevice> open(const std::string& path, bool read_only,
                                             std::string& error);
-  ~FloppyDevice() override;
 
   const std::string& path() const override { return path_; }
   std::string format_name() const override { return "libdsk drive"; }
@@ -49,12 +40,11 @@ class FloppyDevice : public DiskMedium {
   void end_unfinished_copy() override {}
 
  private:
-  FloppyDevice(std::string path, bool read_only, int fd);
+  FloppyDevice(std::string path, bool read_only);
 
   std::string path_;
   bool read_only_;
-  int fd_;
   std::unique_ptr<media::LibdskWorker> drive_;
 };
 
-}  // namespace pc
+}  // namespace media

@@ -1,13 +1,13 @@
-#include "pc/floppy_status.h"
+#include "media/floppy_status.h"
 
 #include <linux/fd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "pc/disk_medium.h"
+#include "media/disk_medium.h"
 
-namespace pc {
+namespace media {
 
 namespace {
 
@@ -104,4 +104,4 @@ RawCommands raw_commands_of_probe(int error) {
   }
 }
 
-}  // namespace pc
+}  // namespace media

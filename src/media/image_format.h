@@ -1,6 +1,6 @@
 // How a diskette is kept in an image file: read into memory whole when the
 // file is loaded, and written back as a copy in progress into a temporary
-// file (pc/disk_image.h keeps the temporary and puts it under the image's
+// file (media/disk_image.h keeps the temporary and puts it under the image's
 // name). A raw image takes each track as it is written; an archive is
 // built whole from the medium once the copy is complete.
 #pragma once
@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "pc/diskette_tracks.h"
+#include "media/diskette_tracks.h"
 
-namespace pc {
+namespace media {
 
 class ImageFormat {
  public:
@@ -64,4 +64,4 @@ std::optional<std::string> archive_type_for_name(const std::string& path);
 // Whether libdsk's `type` is a raw dump, which the raw format reads itself.
 bool raw_archive_type(const std::string& type);
 
-}  // namespace pc
+}  // namespace media

@@ -1,7 +1,7 @@
 // What Linux's diskette driver says about a failure of a real drive, as the
 // BIOS status bytes the program expects: the kernel log's messages, the
 // errno and drive flags of a call, and the FDRAWCMD probe.
-#include "pc/floppy_status.h"
+#include "media/floppy_status.h"
 
 #include <gtest/gtest.h>
 #include <linux/fd.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-using pc::FloppyOperation;
-using pc::FloppyReport;
+using media::FloppyOperation;
+using media::FloppyReport;
 
 constexpr FloppyOperation READ = FloppyOperation::Read, WRITE = FloppyOperation::Write,
                           VERIFY = FloppyOperation::Verify, FORMAT = FloppyOperation::Format;
@@ -58,7 +58,7 @@ TEST(FloppyStatus, TheDriversMessagesAboutItsOwnDriveAreReports) {
       {"", 0, FloppyReport::None},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pc::floppy_report_of_message(c.message, c.drive), c.report)
+    EXPECT_EQ(media::floppy_report_of_message(c.message, c.drive), c.report)
         << c.message << " (drive " << c.drive << ")";
 }
 
@@ -66,7 +66,7 @@ TEST(FloppyStatus, EachFailureGivesTheStatusAPcDriveGivesForIt) {
   const struct {
     const char* what;
     FloppyOperation operation;
-    pc::FloppyReply reply;
+    media::FloppyReply reply;
     uint8_t status;
   } cases[] = {
       {"success", READ, {0, 0, FloppyReport::Unread}, 0x00},
@@ -115,21 +115,21 @@ TEST(FloppyStatus, EachFailureGivesTheStatusAPcDriveGivesForIt) {
       {"another host error, reported", READ, {EFAULT, WRITABLE, FloppyReport::CrcError}, 0x20},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pc::bios_status_of_floppy(c.operation, c.reply), c.status) << c.what;
+    EXPECT_EQ(media::bios_status_of_floppy(c.operation, c.reply), c.status) << c.what;
 }
 
 TEST(FloppyStatus, TheProbeOfFdrawcmdTellsWhetherTheKernelHasIt) {
   const struct {
     int error;
-    pc::RawCommands answer;
+    media::RawCommands answer;
   } cases[] = {
-      {EFAULT, pc::RawCommands::Available},   {EIO, pc::RawCommands::Available},
-      {EOPNOTSUPP, pc::RawCommands::Missing}, {EINVAL, pc::RawCommands::Missing},
-      {ENOTTY, pc::RawCommands::Missing},     {EPERM, pc::RawCommands::Unknown},
-      {EACCES, pc::RawCommands::Unknown},     {EINTR, pc::RawCommands::Unknown},
+      {EFAULT, media::RawCommands::Available},   {EIO, media::RawCommands::Available},
+      {EOPNOTSUPP, media::RawCommands::Missing}, {EINVAL, media::RawCommands::Missing},
+      {ENOTTY, media::RawCommands::Missing},     {EPERM, media::RawCommands::Unknown},
+      {EACCES, media::RawCommands::Unknown},     {EINTR, media::RawCommands::Unknown},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pc::raw_commands_of_probe(c.error), c.answer) << "errno " << c.error;
+    EXPECT_EQ(media::raw_commands_of_probe(c.error), c.answer) << "errno " << c.error;
 }
 
 }  // namespace
