@@ -19,6 +19,7 @@ std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
     case TerminalInput::Result::Interrupted: handle_signals(); break;
     case TerminalInput::Result::Closed: stopped_ = true; throw pc::MachineStopped(SIGHUP);
   }
+  if (!keys.empty()) notice_.clear();
   return keys;
 }
 

@@ -24,6 +24,7 @@
 #include "pc/diskette_drive.h"
 #include "pc/drive_timing.h"
 #include "pc/memory.h"
+#include "pc/track_capture.h"
 
 namespace pc {
 
@@ -87,6 +88,19 @@ class DisketteSystem {
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
 
+  // The file or device a drive holds and its kind, as a report names them.
+  struct MediumName {
+    std::string path, format;  // empty for an empty drive
+  };
+  MediumName held(uint8_t drive) const;
+  // What the last write, verify or format on `drive` reached: the file of
+  // a copy, also once an autoloader has brought in the next blank.
+  const MediumName& written_to(uint8_t drive) const { return written_to_[drive]; }
+  // The tracks read, and written and verified, through each drive.
+  const TrackCapture& capture(uint8_t drive) const { return capture_[drive]; }
+  // The last int 13h call, done.
+  const DiskCall& last_call() const { return last_call_; }
+
   // Told of every int 13h call once it is done (tests record the program's
   // calls with it).
   std::function<void(const DiskCall&)> observer;
@@ -106,6 +120,9 @@ class DisketteSystem {
                       uint8_t sector, uint8_t count, Serve serve);
 
   DisketteDrive drives_[DRIVES];
+  TrackCapture capture_[DRIVES];
+  MediumName written_to_[DRIVES];
+  DiskCall last_call_;
   uint8_t head_cylinder_[DRIVES] = {};  // where each head stands
   // The diskette parameter table in force.
   const uint8_t* parameters() const;

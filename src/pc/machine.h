@@ -15,6 +15,7 @@
 #include "pc/keyboard_buffer.h"
 #include "pc/memory.h"
 #include "pc/video_adapter.h"
+#include "pc/work_reports.h"
 
 namespace pc {
 
@@ -56,6 +57,7 @@ class Machine {
   DosArena arena;
   DosFiles files;
   DisketteSystem diskettes;
+  WorkReports reports;
 
   Frontend& frontend() { return frontend_; }
   const MachineOptions& options() const { return options_; }
