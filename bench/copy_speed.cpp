@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int COPIES = 10;
+constexpr int ROUNDS = 5;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -180,17 +182,32 @@ int main(int argc, char** argv) {
       "at most 1.5)%s\n",
       vantrel, vantrel / dd, identical ? "" : "  COPIES INCOMPLETE");
 
-  // The sample as an ImageDisk image (its first copy), then the same work.
+  // The sample as an ImageDisk image (its first copy), then the same work
+  // on raw images and on ImageDisk images, each the best of a few rounds,
+  // taken in turn: a busy machine slows one as much as the other.
   const fs::path archive = folder / "archive-01.imd";
-  const double made = time_vantrel(source, folder / "archive-%02d.imd");
-  const double archives = made < 0 ? -1 : time_vantrel(archive, folder / "imd-copy-%02d.imd");
-  fs::remove_all(folder);
-  if (archives < 0) {
-    std::fprintf(stderr, "the benchmark of archives could not run\n");
-    return 1;
+  if (time_vantrel(source, folder / "archive-%02d.imd") < 0) return 1;
+  double raw = -1, archives = -1;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const fs::path copies = folder / ("round-" + std::to_string(round));
+    fs::create_directories(copies);
+    const double r = time_vantrel(source, copies / "raw-%02d.img");
+    const double a = time_vantrel(archive, copies / "imd-%02d.imd");
+    fs::remove_all(copies);
+    if (r < 0 || a < 0) {
+      fs::remove_all(folder);
+      std::fprintf(stderr, "the benchmark of archives could not run\n");
+      return 1;
+    }
+    raw = raw < 0 ? r : std::min(raw, r);
+    archives = archives < 0 ? a : std::min(archives, a);
   }
+  fs::remove_all(folder);
   std::printf(
-      "  ImageDisk: one load + ten copies: %7.3f s  (%.2f × raw images; target: at most 2)\n",
-      archives, archives / vantrel);
+      "  best of %d rounds:\n"
+      "    raw images:                     %7.3f s\n"
+      "    ImageDisk images, through libdsk's worker:\n"
+      "                                    %7.3f s  (%.2f × raw images; target: at most 2)\n",
+      ROUNDS, raw, archives, archives / raw);
   return 0;
 }

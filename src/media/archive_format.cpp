@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/disk_status.h"
+#include "media/file_io.h"
 #include "media/geometry.h"
 #include "media/image_format.h"
 #include "media/libdsk_worker.h"
@@ -104,21 +105,21 @@ class ArchiveFormat : public ImageFormat {
     return true;
   }
 
-  // The archive is written by a worker, closed, and read back afresh by
-  // libdsk in the same worker.
+  // The archive is built whole by libdsk's worker, which reads it back,
+  // and written into the copy's file here.
   bool complete(int fd, const DiskGeometry& geometry, const Diskette& medium) override {
     std::vector<uint8_t> image(geometry.bytes());
     for (uint8_t c = 0; c < geometry.cylinders; ++c)
       for (uint8_t h = 0; h < geometry.heads; ++h)
         medium.track_image(geometry, c, h, image.data() + geometry.track_offset(c, h));
     std::string error;
-    const std::unique_ptr<media::LibdskWorker> archive =
-        media::LibdskWorker::start(media::WorkerTask::WriteFile, fd, "", error);
-    std::vector<uint8_t> read_back;
-    return archive && archive->open(type_, true, error) &&
-           archive->write_image(geometry, image) == DISK_OK && archive->close() == DISK_OK &&
-           archive->open(type_, false, error) &&
-           archive->read_image(geometry, read_back) == DISK_OK && read_back == image;
+    LibdskWorker* builder = archive_builder(error);
+    const std::optional<std::vector<uint8_t>> archive =
+        builder ? builder->build_archive(type_, geometry, image) : std::nullopt;
+    if (!archive || ftruncate(fd, 0) != 0 || !write_all(fd, archive->data(), archive->size(), 0))
+      return false;
+    std::vector<uint8_t> written(archive->size());
+    return read_all(fd, written.data(), written.size(), 0) && written == *archive;
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "media/confinement.h"
 #include "media/geometry.h"
 #include "media/libdsk_handle.h"
 #include "media/libdsk_status.h"
@@ -31,8 +32,7 @@ class Server {
       case WorkerRequest::ReadSectors: return read_sectors(in, out);
       case WorkerRequest::WriteSectors: return write_sectors(in, out);
       case WorkerRequest::Format: return format(in, out);
-      case WorkerRequest::WriteImage: return write_image(in, out);
-      case WorkerRequest::ReadImage: return read_image(in, out);
+      case WorkerRequest::BuildArchive: return build_archive(in, out);
       case WorkerRequest::Close: return status(out, disk_.close());
     }
     std::_Exit(EXIT_FAILURE);  // the program asks nothing else
@@ -156,12 +156,39 @@ class Server {
     status(out, dsk_pformat(disk_.get(), &geometry, cylinder, head, fields.data(), FORMAT_FILL));
   }
 
-  // A whole image, track by track: formatted the standard way, then written.
-  void write_image(MessageReader& in, MessageWriter& out) {
+  // An archive of `type` built in the worker's own file from the raw image
+  // that comes with the request, closed, read back afresh and compared:
+  // its bytes, when the image reads back whole.
+  void build_archive(MessageReader& in, MessageWriter& out) {
+    const std::string type = in.text();
     DSK_GEOMETRY geometry = geometry_of(in);
-    const std::vector<uint8_t> image = in.block(size_t(geometry.dg_cylinders) * geometry.dg_heads *
-                                                geometry.dg_sectors * SECTOR_BYTES);
-    dsk_err_t error = in.good() ? DSK_ERR_OK : DSK_ERR_BADPARM;
+    const std::vector<uint8_t> image = in.block(image_bytes(geometry));
+    if (!in.good() || ftruncate(WORKER_FILE_FD, 0) != 0) return status(out, DSK_ERR_BADPARM);
+    dsk_err_t error = disk_.open(name_, type.c_str(), true);
+    if (error == DSK_ERR_OK) error = write_image(geometry, image);
+    if (const dsk_err_t closed = disk_.close(); error == DSK_ERR_OK) error = closed;
+    if (error == DSK_ERR_OK) error = disk_.open(name_, type.c_str(), false);
+    std::vector<uint8_t> read_back;
+    if (error == DSK_ERR_OK) error = read_image(geometry, read_back);
+    disk_.close();
+    if (error == DSK_ERR_OK && read_back != image) error = DSK_ERR_MISMATCH;
+    const off_t length = lseek(WORKER_FILE_FD, 0, SEEK_END);
+    std::vector<uint8_t> archive(length > 0 ? size_t(length) : 0);
+    if (error == DSK_ERR_OK &&
+        pread(WORKER_FILE_FD, archive.data(), archive.size(), 0) != ssize_t(archive.size()))
+      error = DSK_ERR_SYSERR;
+    status(out, error);
+    if (error != DSK_ERR_OK) archive.clear();
+    out.u32(uint32_t(archive.size())).bytes(archive.data(), archive.size());
+  }
+
+  static size_t image_bytes(const DSK_GEOMETRY& geometry) {
+    return size_t(geometry.dg_cylinders) * geometry.dg_heads * geometry.dg_sectors * SECTOR_BYTES;
+  }
+
+  // Every track formatted the standard way, then written.
+  dsk_err_t write_image(DSK_GEOMETRY& geometry, const std::vector<uint8_t>& image) {
+    dsk_err_t error = DSK_ERR_OK;
     const uint8_t* sector = image.data();
     for (dsk_pcyl_t c = 0; c < geometry.dg_cylinders && error == DSK_ERR_OK; ++c)
       for (dsk_phead_t h = 0; h < geometry.dg_heads && error == DSK_ERR_OK; ++h) {
@@ -173,24 +200,20 @@ class Server {
              ++s, sector += SECTOR_BYTES)
           error = dsk_pwrite(disk_.get(), &geometry, sector, c, h, s);
       }
-    status(out, error);
+    return error;
   }
 
-  // A whole image as it reads, up to the first sector that does not.
-  void read_image(MessageReader& in, MessageWriter& out) {
-    const DSK_GEOMETRY geometry = geometry_of(in);
-    std::vector<uint8_t> image(size_t(geometry.dg_cylinders) * geometry.dg_heads *
-                               geometry.dg_sectors * SECTOR_BYTES);
-    size_t read = 0;
+  // The whole image as it reads, up to the first sector that does not.
+  dsk_err_t read_image(const DSK_GEOMETRY& geometry, std::vector<uint8_t>& image) {
+    image.assign(image_bytes(geometry), 0);
     dsk_err_t error = DSK_ERR_OK;
+    uint8_t* sector = image.data();
     for (dsk_pcyl_t c = 0; c < geometry.dg_cylinders && error == DSK_ERR_OK; ++c)
       for (dsk_phead_t h = 0; h < geometry.dg_heads && error == DSK_ERR_OK; ++h)
-        for (dsk_psect_t s = 1; s <= geometry.dg_sectors && error == DSK_ERR_OK; ++s) {
-          error = dsk_pread(disk_.get(), &geometry, image.data() + read, c, h, s);
-          if (error == DSK_ERR_OK) read += SECTOR_BYTES;
-        }
-    status(out, error);
-    out.u32(uint32_t(read)).bytes(image.data(), read);
+        for (dsk_psect_t s = 1; s <= geometry.dg_sectors && error == DSK_ERR_OK;
+             ++s, sector += SECTOR_BYTES)
+          error = dsk_pread(disk_.get(), &geometry, sector, c, h, s);
+    return error;
   }
 
   std::string name_;

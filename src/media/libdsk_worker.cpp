@@ -1,6 +1,7 @@
 #include "media/libdsk_worker.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -260,24 +261,27 @@ uint8_t LibdskWorker::read_answer(MessageWriter& request, size_t asked, uint8_t*
   return status;
 }
 
-uint8_t LibdskWorker::read_image(const DiskGeometry& geometry, std::vector<uint8_t>& bytes) {
+std::optional<std::vector<uint8_t>> LibdskWorker::build_archive(const std::string& type,
+                                                                const DiskGeometry& geometry,
+                                                                const std::vector<uint8_t>& image) {
   MessageWriter request;
-  request.u8(uint8_t(WorkerRequest::ReadImage))
-      .u8(geometry.cylinders)
-      .u8(geometry.heads)
-      .u8(geometry.sectors);
-  bytes.assign(geometry.bytes(), 0);
-  return read_answer(request, bytes.size(), bytes.data());
-}
-
-uint8_t LibdskWorker::write_image(const DiskGeometry& geometry, const std::vector<uint8_t>& bytes) {
-  MessageWriter request;
-  request.u8(uint8_t(WorkerRequest::WriteImage))
+  request.u8(uint8_t(WorkerRequest::BuildArchive))
+      .text(type)
       .u8(geometry.cylinders)
       .u8(geometry.heads)
       .u8(geometry.sectors)
-      .bytes(bytes.data(), bytes.size());
-  return status_of(request);
+      .bytes(image.data(), image.size());
+  MessageReader answer;
+  uint8_t status = 0;
+  std::string text;
+  if (!ask(request, answer, status, text)) return std::nullopt;
+  std::vector<uint8_t> archive = answer.block(answer.u32());
+  if (!answer.good() || !answer.at_end()) {
+    reject_answer();
+    return std::nullopt;
+  }
+  if (status != DISK_OK) return std::nullopt;
+  return archive;
 }
 
 uint8_t LibdskWorker::write(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
@@ -317,6 +321,18 @@ std::optional<std::vector<std::string>> LibdskWorker::types() {
   for (uint32_t n = answer.u32(); answer.good() && n > 0; --n) names.push_back(answer.text());
   if (!answer.good()) return std::nullopt;
   return names;
+}
+
+LibdskWorker* archive_builder(std::string& error) {
+  static std::unique_ptr<LibdskWorker> builder;
+  if (builder && builder->failure().empty()) return builder.get();
+  const FileDescriptor file(memfd_create("vantrel-archive", MFD_CLOEXEC));
+  if (!file.open()) {
+    error = std::string("cannot start libdsk's worker: ") + std::strerror(errno);
+    return nullptr;
+  }
+  builder = LibdskWorker::start(WorkerTask::WriteFile, file.get(), "", error);
+  return builder.get();
 }
 
 const std::vector<std::string>& libdsk_types() {

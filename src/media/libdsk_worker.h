@@ -63,12 +63,14 @@ class LibdskWorker {
                 uint8_t count, const uint8_t* buffer);
   uint8_t format(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
                  const std::vector<AddressField>& fields);
-  // Formats every track of `geometry` the standard way and writes the raw
-  // image `bytes` (geometry.bytes() of them) to it.
-  uint8_t write_image(const DiskGeometry& geometry, const std::vector<uint8_t>& bytes);
-  // The raw image of `geometry` as it reads: every sector, or the status of
-  // the first that does not read.
-  uint8_t read_image(const DiskGeometry& geometry, std::vector<uint8_t>& bytes);
+  // An archive of libdsk's `type` holding the raw image `image` of
+  // `geometry`: built by a worker started on a file of its own (see
+  // archive_builder), every track formatted the standard way and written,
+  // then closed and read back afresh, whole and equal: its bytes, or
+  // nothing.
+  std::optional<std::vector<uint8_t>> build_archive(const std::string& type,
+                                                    const DiskGeometry& geometry,
+                                                    const std::vector<uint8_t>& image);
   // Closes the image, writing what libdsk keeps back.
   uint8_t close();
   // libdsk's image types; nothing when the worker failed.
@@ -106,6 +108,13 @@ class LibdskWorker {
   std::string printed_;      // read from it and not yet asked for
   std::string failure_;
 };
+
+// The worker that builds the archives copies are written as, shared by all
+// of them: started on first use on a memory file of its own, which is all
+// it writes (it is given the program's own data, never a file someone
+// brought), and again after it has failed. Null and the reason when it
+// cannot be started.
+LibdskWorker* archive_builder(std::string& error);
 
 // libdsk's image types ("imd", "tele", "dsk", ...), asked of a worker once.
 const std::vector<std::string>& libdsk_types();

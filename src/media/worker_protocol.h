@@ -13,9 +13,11 @@
 //                                         → length, the sectors read
 //   WriteSectors geometry, cylinder, head, first, count, the sectors
 //   Format      geometry, cylinder, head, count, that many address fields
-//   WriteImage  geometry, the raw image: every track formatted the standard
-//               way and written
-//   ReadImage   geometry              → length, the raw image read
+//   BuildArchive type, geometry, the raw image
+//                                     → length, the archive: built in the
+//                                       worker's own file, every track
+//                                       formatted the standard way and
+//                                       written, and read back whole
 //   Close
 //
 // A geometry is three bytes: cylinders, heads, sectors of 512 bytes from 1.
@@ -32,8 +34,7 @@ enum class WorkerRequest : uint8_t {
   ReadSectors,
   WriteSectors,
   Format,
-  WriteImage,
-  ReadImage,
+  BuildArchive,
   Close,
 };
 
