@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "help/help_state.h"
 #include "pc/pc.h"
 #include "screen/window_output.h"
-
-HelpIndex help_index;
-HelpIndex manual_index;
 
 namespace {
 
@@ -144,9 +142,4 @@ void build_help_file_name(const char* file_name, char (&full_name)[HELP_FILE_NAM
 void show_help_page(int16_t location, Window& window) { show_page(HELP_FILES, location, window); }
 void show_manual_page(int16_t location, Window& window) {
   show_page(MANUAL_FILES, location, window);
-}
-
-void reset_help_files_state() {
-  help_index = HelpIndex{};
-  manual_index = HelpIndex{};
 }

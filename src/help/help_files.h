@@ -26,14 +26,15 @@ constexpr int HELP_FILE_NAME_SIZE = 80;
 struct HelpIndexEntry {
   int16_t location;
   uint32_t offset;
+  bool operator==(const HelpIndexEntry&) const = default;
 };
 
 struct HelpIndex {
   HelpIndexEntry entries[HELP_INDEX_ENTRIES];
+  bool operator==(const HelpIndex&) const = default;
 };
 
-extern HelpIndex help_index;    // from "VNTLHelp.INX"
-extern HelpIndex manual_index;  // from "VNTLMan.INX"
+// help_index and manual_index are in help/help_state.h.
 
 // 1 when the index was read, 0 when not (the index is then cleared).
 int16_t load_help_index();
@@ -45,5 +46,3 @@ void build_help_file_name(const char* file_name, char (&full_name)[HELP_FILE_NAM
 // content at its cursor.
 void show_help_page(int16_t location, Window& window);
 void show_manual_page(int16_t location, Window& window);
-
-void reset_help_files_state();

@@ -27,29 +27,6 @@ const char* const FORMAT_INFO_LINES[] = {
 const DialogDescriptor FORMAT_INFO_DIALOG = {"Info on Formatting Disks", "", "10",
                                              FORMAT_INFO_LINES};
 
-char force_format_default[] = "Current default is  .  (Y/N Y=yes force format)";
-const char* const FORCE_FORMAT_LINES[] = {
-    "This option allows you to force any diskette to be formatted as part of",
-    "the copy operation even if it is already formatted.  Using this option",
-    "allows greater transportability of the duplicated diskettes between",
-    "different personal computers.  If you would like this to be the default",
-    "option then use the installation section to save the new configuration.",
-    "",
-    force_format_default,
-    "",
-    "Force the format of diskettes"};
-const DialogDescriptor FORCE_FORMAT_DIALOG = {"Forced Format Option", "", "9", FORCE_FORMAT_LINES};
-
-char sound_default[] = "Current default is  .  (Y/N Y=yes beep on errors)";
-const char* const SOUND_LINES[] = {
-    "This option allows you to enable/disable the beeps VNTL gives you",
-    "when it encounters an error.",
-    "",
-    sound_default,
-    "",
-    "Should Vantrel beep to warn you of errors"};
-const DialogDescriptor SOUND_DIALOG = {"Sounds (beeps)", "", "6", SOUND_LINES};
-
 const char* const HELP_PATH_LINES[] = {
     "Vantrel allows you to place the help and manual files in any directory in",
     "your system.  This path is how Vantrel finds its context sensitive help and",
@@ -76,17 +53,36 @@ void show_format_info() {
 }
 
 void ask_force_format() {
-  force_format_default[DEFAULT_MARK_COLUMN] = live_config.force_format == 1 ? 'Y' : 'N';
-  const uint16_t answer =
-      show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
+  char current[] = "Current default is  .  (Y/N Y=yes force format)";
+  current[DEFAULT_MARK_COLUMN] = live_config.force_format == 1 ? 'Y' : 'N';
+  const char* const lines[] = {
+      "This option allows you to force any diskette to be formatted as part of",
+      "the copy operation even if it is already formatted.  Using this option",
+      "allows greater transportability of the duplicated diskettes between",
+      "different personal computers.  If you would like this to be the default",
+      "option then use the installation section to save the new configuration.",
+      "",
+      current,
+      "",
+      "Force the format of diskettes"};
+  const DialogDescriptor dialog = {"Forced Format Option", "", "9", lines};
+  const uint16_t answer = show_box(ANSWER_YES_NO, dialog, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
   if (answer == 'Y' || answer == 'N') {
     live_config.force_format = pending_config.force_format = answer == 'Y' ? 1 : 0;
   }
 }
 
 void ask_sound() {
-  sound_default[DEFAULT_MARK_COLUMN] = char(pending_config.sound_flag);
-  const uint16_t answer = show_box(ANSWER_YES_NO, SOUND_DIALOG, HELP_SOUNDS, BOX_DIALOG_COLORS);
+  char current[] = "Current default is  .  (Y/N Y=yes beep on errors)";
+  current[DEFAULT_MARK_COLUMN] = char(pending_config.sound_flag);
+  const char* const lines[] = {"This option allows you to enable/disable the beeps VNTL gives you",
+                               "when it encounters an error.",
+                               "",
+                               current,
+                               "",
+                               "Should Vantrel beep to warn you of errors"};
+  const DialogDescriptor dialog = {"Sounds (beeps)", "", "6", lines};
+  const uint16_t answer = show_box(ANSWER_YES_NO, dialog, HELP_SOUNDS, BOX_DIALOG_COLORS);
   if (answer == 'Y' || answer == 'N') pending_config.sound_flag = uint8_t(answer);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "pc/pc.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr uint8_t NUL = 0x00, BACKSPACE = 0x08, TAB = 0x09, NEWLINE = 0x0A;
 constexpr int TAB_BLANKS = 8;
-
-// Each formatted operation keeps the last text it formatted.
-char printf_buffer[FORMAT_BUFFER_SIZE];
-char printf_color_buffer[FORMAT_BUFFER_SIZE];
-char printf_attr_buffer[FORMAT_BUFFER_SIZE];
-char printf_glyphs_buffer[FORMAT_BUFFER_SIZE];
 
 Cell blank_cell(uint16_t attribute) { return Cell((attribute & 0xFF) << 8 | ' '); }
 
@@ -76,11 +71,6 @@ void blank_block(const Window& w, int row, int col, int rows, int cols) {
   video_fill(rows, cols, blank_cell(w.text_attr), toolkit_video);
 }
 
-__attribute__((format(printf, 2, 0))) void format_text(char (&buffer)[FORMAT_BUFFER_SIZE],
-                                                       const char* format, va_list values) {
-  std::vsnprintf(buffer, sizeof buffer, format, values);
-}
-
 // Writes `character` at the window's cursor unless `step` only moves the
 // cursor (backspace, newline), then moves on, scrolling up past the last row.
 void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) {
@@ -92,6 +82,33 @@ void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) 
   }
   if (advance(w, step, row, col)) window_scroll(SCROLL_UP);
   window_goto(&w, row, col);
+}
+
+// Where a formatted operation's text goes: through the character
+// operation onto the active window, onto it as glyphs (control codes
+// included), or into a window's content buffer.
+enum class Destination { SCREEN, GLYPHS, CONTENTS };
+
+// The formatter of the formatted operations: formats the whole text into
+// a buffer of its own, then hands it byte by byte, up to its NUL, to the
+// destination's character operation, in `attribute` or else the window's
+// text attribute. −1 without a window.
+__attribute__((format(printf, 3, 0))) int16_t write_formatted(
+    Destination destination, Window* window, const char* format, va_list values,
+    std::optional<uint16_t> attribute = std::nullopt) {
+  if (!window) return -1;
+  char text[FORMAT_BUFFER_SIZE];
+  std::vsnprintf(text, sizeof text, format, values);
+  const uint16_t attr = attribute.value_or(window->text_attr);
+  for (const char* p = text; *p; ++p) {
+    const auto character = uint8_t(*p);
+    switch (destination) {
+      case Destination::SCREEN: window_putc_color(attr, character); break;
+      case Destination::GLYPHS: put_on_screen(*window, attr, character, Step::ON); break;
+      case Destination::CONTENTS: window_buffer_putc(*window, attr, character); break;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -113,34 +130,28 @@ int16_t window_putc_color(uint16_t attribute, uint8_t character) {
 }
 
 int16_t window_printf(const char* format, ...) {
-  if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  format_text(printf_buffer, format, values);
+  const int16_t result = write_formatted(Destination::SCREEN, active_window, format, values);
   va_end(values);
-  for (const char* p = printf_buffer; *p; ++p) window_putc(uint8_t(*p));
-  return 0;
+  return result;
 }
 
 int16_t window_printf_glyphs(const char* format, ...) {
-  if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  format_text(printf_glyphs_buffer, format, values);
+  const int16_t result = write_formatted(Destination::GLYPHS, active_window, format, values);
   va_end(values);
-  for (const char* p = printf_glyphs_buffer; *p; ++p)
-    put_on_screen(*active_window, active_window->text_attr, uint8_t(*p), Step::ON);
-  return 0;
+  return result;
 }
 
 int16_t window_printf_color(uint16_t attribute, const char* format, ...) {
-  if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  format_text(printf_color_buffer, format, values);
+  const int16_t result =
+      write_formatted(Destination::SCREEN, active_window, format, values, attribute);
   va_end(values);
-  for (const char* p = printf_color_buffer; *p; ++p) window_putc_color(attribute, uint8_t(*p));
-  return 0;
+  return result;
 }
 
 void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
@@ -164,10 +175,8 @@ void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
 void window_printf_attr(Window& window, uint16_t attribute, const char* format, ...) {
   va_list values;
   va_start(values, format);
-  format_text(printf_attr_buffer, format, values);
+  write_formatted(Destination::CONTENTS, &window, format, values, attribute);
   va_end(values);
-  for (const char* p = printf_attr_buffer; *p; ++p)
-    window_buffer_putc(window, attribute, uint8_t(*p));
 }
 
 int16_t window_scroll(uint8_t direction) {
@@ -203,11 +212,4 @@ int16_t window_scroll(uint8_t direction) {
   }
   dos_free(buffer);
   return 0;
-}
-
-void reset_window_output_state() {
-  std::memset(printf_buffer, 0, sizeof printf_buffer);
-  std::memset(printf_color_buffer, 0, sizeof printf_color_buffer);
-  std::memset(printf_attr_buffer, 0, sizeof printf_attr_buffer);
-  std::memset(printf_glyphs_buffer, 0, sizeof printf_glyphs_buffer);
 }

@@ -13,6 +13,7 @@
 #include "app/program_menu.h"
 #include "app/startup.h"
 #include "config/config_record.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "help/help_locations.h"
 #include "help/help_test_support.h"

@@ -13,6 +13,7 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/expected_screen.h"
 #include "support/watched_pc.h"
 

@@ -9,6 +9,7 @@
 #include "disk/cluster_map.h"
 #include "disk/copier.h"
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk/drive_status.h"
 #include "disk/loader.h"
 #include "disk/validate_drive.h"

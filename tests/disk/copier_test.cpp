@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 

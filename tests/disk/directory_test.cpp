@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "disk/disk_state.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 #include "support/root_entry.h"

@@ -17,6 +17,7 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/disk_call_text.h"
 #include "support/expected_screen.h"
 #include "support/fresh_pc.h"

@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "disk/disk_parameters.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "media/disk_image.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/disk_call_text.h"
 #include "support/fresh_pc.h"
 #include "support/temp_dir.h"

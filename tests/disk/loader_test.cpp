@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk_command_fixture.h"
 
 namespace {

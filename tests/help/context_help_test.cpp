@@ -8,9 +8,11 @@
 
 #include "config/config_record.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/key_wait.h"
 #include "help_test_support.h"
 #include "screen/keyboard.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

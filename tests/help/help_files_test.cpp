@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "help/help_state.h"
 #include "help_test_support.h"
 #include "screen/window.h"
 

@@ -9,7 +9,9 @@
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
+#include "help/help_state.h"
 #include "help_test_support.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_test_support.h"
+#include "screen/toolkit_state.h"
 #include "support/expected_screen.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "config/config_record.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/help_test_support.h"
 #include "menus/standard_window.h"
 #include "support/expected_screen.h"

@@ -9,6 +9,7 @@
 #include "help/help_files.h"
 #include "help/help_locations.h"
 #include "help/help_test_support.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

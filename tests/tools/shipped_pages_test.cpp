@@ -12,12 +12,14 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/help_test_support.h"
 #include "help/key_wait.h"
 #include "help/manual.h"
 #include "help_page.h"
 #include "output_file.h"
 #include "pc/keys.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 
