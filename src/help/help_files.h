@@ -1,33 +1,22 @@
-// The help and manual files: an index file (25 records of location and byte
-// offset) and a text file per pair, looked for in the configured help path.
-// A text starts at its offset and ends at the next '#', the end of the file
-// or after PAGE_BYTES_MAX bytes; 1Eh and 1Fh switch the text and background
-// colours, carriage returns are ignored. Only regular files are read: a
-// folder, FIFO or device counts as missing.
+// The help and manual files (help/help_file_format.h), a pair for each
+// viewer, looked for in the configured help path. A text starts at its
+// offset and ends at the next PAGE_END, the end of the file or after
+// PAGE_BYTES_MAX bytes. Only regular files are read: a folder, FIFO or
+// device counts as missing.
 #pragma once
 
 #include <cstdint>
 
+#include "help/help_file_format.h"
 #include "screen/window.h"
 
-constexpr int HELP_INDEX_FILE_SIZE = 150;
-constexpr int HELP_INDEX_ENTRIES = 25;
-constexpr uint8_t TOGGLE_FOREGROUND = 0x1E;
-constexpr uint8_t TOGGLE_BACKGROUND = 0x1F;
-constexpr char PAGE_END = '#';
 // A page that fits the viewer is 22 lines of 78 characters, under 2 KB with
-// its line ends and colour switches. A text whose '#' never comes (a damaged
-// file, or one without end) is cut off far beyond that, so that no page
-// takes more than a moment to show.
+// its line ends and colour switches. A text whose end never comes (a
+// damaged file, or one without end) is cut off far beyond that, so that no
+// page takes more than a moment to show.
 constexpr long PAGE_BYTES_MAX = 64 * 1024;
 // The help path (60 characters), a separator, an 8.3 name and the NUL.
 constexpr int HELP_FILE_NAME_SIZE = 80;
-
-struct HelpIndexEntry {
-  int16_t location;
-  uint32_t offset;
-  bool operator==(const HelpIndexEntry&) const = default;
-};
 
 struct HelpIndex {
   HelpIndexEntry entries[HELP_INDEX_ENTRIES];

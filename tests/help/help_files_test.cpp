@@ -38,6 +38,23 @@ void set_help_path(const char* path) { std::strcpy(live_config.help_path, path);
 
 }  // namespace
 
+TEST(HelpIndex, ARecordIsItsLocationThenItsOffsetLittleEndian) {
+  struct Case {
+    HelpIndexEntry entry;
+    HelpIndexRecord bytes;
+  } cases[] = {
+      {{20, 0x01020304}, {0x14, 0x00, 0x04, 0x03, 0x02, 0x01}},
+      {{1400, 0}, {0x78, 0x05, 0, 0, 0, 0}},
+      {{-1, 0xFFFFFFFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {{-32768, 0x80000000}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.location);
+    EXPECT_EQ(index_record(c.entry), c.bytes);
+    EXPECT_EQ(index_entry(c.bytes), c.entry);
+  }
+}
+
 TEST(HelpIndex, AShortFileLoadsWithItsMissingBytesAsFFh) {
   ScratchDrive drive;
   FreshPc pc(drive.options());
