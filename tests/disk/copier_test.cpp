@@ -172,7 +172,6 @@ TEST_F(Copier, TheErrorCodeIsTheResultOfTheWriteThatFailedAndTheCopyStopsThere) 
                                            [](const std::string& call) { return call != "reset"; });
     EXPECT_EQ(last.substr(1, 7),
               " c" + std::to_string(c.cylinder) + " h" + std::to_string(c.head) + " ");
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

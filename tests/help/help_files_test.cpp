@@ -13,6 +13,7 @@
 #include "help/help_state.h"
 #include "help_test_support.h"
 #include "screen/window.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -56,13 +57,11 @@ TEST(HelpIndex, ARecordIsItsLocationThenItsOffsetLittleEndian) {
 }
 
 TEST(HelpIndex, AShortFileLoadsWithItsMissingBytesAsFFh) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   std::string bytes = index_bytes({{20, 0}, {21, 0x01020304}});
   bytes.resize(100);
   bytes[96] = 0x34, bytes[97] = 0x12, bytes[98] = 0x78, bytes[99] = 0x56;
-  drive.write("VNTLHelp.INX", bytes);
+  f.drive_c.write("VNTLHelp.INX", bytes);
 
   EXPECT_EQ(load_help_index(), 1);
   EXPECT_EQ(help_index.entries[0].location, 20);
@@ -78,11 +77,9 @@ TEST(HelpIndex, AShortFileLoadsWithItsMissingBytesAsFFh) {
 }
 
 TEST(HelpIndex, OnlyTheFirst150BytesCountAndEachIndexHasItsOwnFile) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{5, 7}}) + std::string(50, '\x01'));
-  drive.write("VNTLMan.INX", index_bytes({{400, 9}}));
+  ScratchPc f;
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{5, 7}}) + std::string(50, '\x01'));
+  f.drive_c.write("VNTLMan.INX", index_bytes({{400, 9}}));
   EXPECT_EQ(load_help_index(), 1);
   EXPECT_EQ(load_manual_index(), 1);
   EXPECT_EQ(help_index.entries[24].location, 0);
@@ -92,12 +89,10 @@ TEST(HelpIndex, OnlyTheFirst150BytesCountAndEachIndexHasItsOwnFile) {
 }
 
 TEST(HelpIndex, AMissingIndexIsClearedAndEveryLookupFails) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  write_pages(drive, "VNTLHelp", {{20, "Menu help"}});
+  ScratchPc f;
+  write_pages(f.drive_c, "VNTLHelp", {{20, "Menu help"}});
   ASSERT_EQ(load_help_index(), 1);
-  drive.remove("VNTLHelp.INX");
+  f.drive_c.remove("VNTLHelp.INX");
   EXPECT_EQ(load_help_index(), 0);
   for (const HelpIndexEntry& entry : help_index.entries) {
     EXPECT_EQ(entry.location, 0);
@@ -136,11 +131,9 @@ TEST(HelpFileName, APathFieldWithoutItsNulStopsAtTheFieldsEnd) {
 }
 
 TEST(HelpFiles, AreFoundUnderTheHelpPathWhateverTheCaseOfTheirNames) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("Help/vntlhelp.inx", index_bytes({{20, 0}}));
-  drive.write("Help/VNTLHELP.txt", "In the help folder#");
+  ScratchPc f;
+  f.drive_c.write("Help/vntlhelp.inx", index_bytes({{20, 0}}));
+  f.drive_c.write("Help/VNTLHELP.txt", "In the help folder#");
   set_help_path("C:\\HELP");
   ASSERT_EQ(load_help_index(), 1);
   PageWindow page;
@@ -149,10 +142,8 @@ TEST(HelpFiles, AreFoundUnderTheHelpPathWhateverTheCaseOfTheirNames) {
 }
 
 TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  write_pages(drive, "VNTLHelp",
+  ScratchPc f;
+  write_pages(f.drive_c, "VNTLHelp",
               {{20,
                 "Press \x1E"
                 "F1\x1E for help.\r\nOn \x1F"
@@ -184,11 +175,9 @@ TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
 }
 
 TEST(HelpText, DuplicateLocationsTakeTheFirstRecord) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{20, 7}, {20, 0}}));
-  drive.write("VNTLHelp.TXT", "Second#First#");
+  ScratchPc f;
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 7}, {20, 0}}));
+  f.drive_c.write("VNTLHelp.TXT", "Second#First#");
   load_help_index();
   PageWindow page;
   show_help_page(20, page.window);
@@ -196,11 +185,9 @@ TEST(HelpText, DuplicateLocationsTakeTheFirstRecord) {
 }
 
 TEST(HelpText, AFileThatEndsBeforeItsHashStopsAtTheEnd) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{20, 0}, {21, 1000}}));
-  drive.write("VNTLHelp.TXT", "Cut short");
+  ScratchPc f;
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}, {21, 1000}}));
+  f.drive_c.write("VNTLHelp.TXT", "Cut short");
   load_help_index();
   PageWindow page;
   show_help_page(20, page.window);
@@ -247,13 +234,11 @@ TEST(HelpText, ErrorTextsNameTheInstalledPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDrive drive;
-    FreshPc pc(drive.options());
-    set_default_config();
+    ScratchPc f;
     set_help_path("C:\\DOCS");
     // Only the index is there: the text file is missing.
-    drive.write(std::string("DOCS/") + (c.manual ? "VNTLMan.INX" : "VNTLHelp.INX"),
-                index_bytes({{int16_t(c.index_entry ? 300 : 301), 0}}));
+    f.drive_c.write(std::string("DOCS/") + (c.manual ? "VNTLMan.INX" : "VNTLHelp.INX"),
+                    index_bytes({{int16_t(c.index_entry ? 300 : 301), 0}}));
     load_help_index();
     load_manual_index();
     PageWindow page;
@@ -280,13 +265,11 @@ constexpr int NUMBERED_LINE_BYTES = 9;
 }  // namespace
 
 TEST(HelpText, APageWithoutItsHashIsCutShortAfterTheLargestPage) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   std::string text;
   for (int n = 0; text.size() < 5 * 1024 * 1024; ++n) text += numbered_line(n);
-  drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
-  drive.write("VNTLHelp.TXT", text);
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+  f.drive_c.write("VNTLHelp.TXT", text);
   load_help_index();
   PageWindow page;
   show_help_page(20, page.window);
@@ -310,11 +293,9 @@ TEST(HelpText, ATextFileThatIsNoRegularFileCountsAsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDrive drive;
-    FreshPc pc(drive.options());
-    set_default_config();
-    drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
-    c.plant(drive.options().c_root / "VNTLHelp.TXT");
+    ScratchPc f;
+    f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+    c.plant(f.drive_c.options().c_root / "VNTLHelp.TXT");
     ASSERT_EQ(load_help_index(), 1);
     PageWindow page;
     show_help_page(20, page.window);

@@ -13,6 +13,7 @@
 
 #include "media/disk_image.h"
 #include "support/file_size_limit.h"
+#include "support/insert_diskette.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +82,7 @@ bool exited_well(int status) { return WIFEXITED(status) && WEXITSTATUS(status) =
 
 class Diskettes : public ::testing::Test {
  protected:
-  void insert(uint8_t drive, const std::string& spec) {
-    std::string error;
-    ASSERT_TRUE(disks.insert(drive, spec, error)) << error;
-  }
+  void insert(uint8_t drive, const std::string& spec) { insert_diskette(disks, drive, spec); }
   std::string make_image(const std::string& name, const std::vector<uint8_t>& bytes) {
     write_file(dir.file(name), bytes);
     return dir.file(name);
