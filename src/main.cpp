@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "frontend/batch_frontend.h"
 #include "frontend/config_argument.h"
 #include "frontend/platform_options.h"
+#include "frontend/report_text.h"
+#include "frontend/run_log.h"
 #include "frontend/terminal.h"
+#include "frontend/verify_run.h"
 #include "install/config_file.h"
 #include "pc/machine.h"
 
@@ -40,12 +45,43 @@ bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions&
       return false;
     }
   }
-  for (const std::string& text : options.faults) {
-    pc::DiskFault fault;
-    std::string error;
-    if (pc::parse_disk_fault(text, fault, error)) diskettes.add_fault(fault);
-  }
+  for (const pc::DiskFault& fault : options.faults) diskettes.add_fault(fault);
   return true;
+}
+
+// Runs the program on a machine shown by `shown`; `heard` is told of each
+// load and copy it reports. The exit status, or 128 + the signal that
+// stopped it; `stopped_by` says which.
+template <typename Shown>
+int run_program(const frontend::PlatformOptions& options, const frontend::ConfigArgument& config,
+                Shown& shown, const pc::WorkReports::Listener& heard, int& stopped_by) {
+  stopped_by = 0;
+  try {
+    pc::Machine machine(options.machine, shown);
+    machine.reports.listen(heard);
+    if (!load_drives(machine.diskettes, options)) return 2;  // the screen has not started
+    if (config.host_file)
+      machine.files.name_host_file(options.program_arguments[0], *config.host_file);
+    const int status = program_entry(options.program_arguments, int16_t(options.batch_copies));
+    shown.shutdown();
+    return status;
+  } catch (const pc::MachineStopped& stop) {
+    shown.shutdown();
+    stopped_by = stop.signal_number;
+    return 128 + stop.signal_number;
+  } catch (const std::exception& e) {
+    shown.shutdown();
+    std::fprintf(stderr, "vantrel: %s\n", e.what());
+    return 1;
+  }
+}
+
+// The record of a load or copy in the run log, if there is one; the
+// reason when it could not be written.
+std::string logged(frontend::RunLog* log, const pc::DiskReport& report) {
+  std::string error;
+  if (log && !log->append(report, error)) return "the log was not written: " + error;
+  return {};
 }
 
 }  // namespace
@@ -68,6 +104,8 @@ int main(int argc, char** argv) {
     std::printf("vantrel %s\n", VANTREL_VERSION);
     return 0;
   }
+  if (options->verify_master)
+    return frontend::run_verify(*options->verify_master, options->program_arguments);
   options->machine.append_dir = installed_data_directory();
   frontend::ConfigArgument config;
   if (options->program_arguments.size() == 1)
@@ -77,22 +115,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantrel: %s\n", config.refusal.c_str());
     return 2;
   }
-
-  frontend::TerminalFrontend terminal;
-  try {
-    pc::Machine machine(options->machine, terminal);
-    if (!load_drives(machine.diskettes, *options)) return 2;  // the screen has not started
-    if (config.host_file)
-      machine.files.name_host_file(options->program_arguments[0], *config.host_file);
-    const int status = program_entry(options->program_arguments);
-    terminal.shutdown();
-    return status;
-  } catch (const pc::MachineStopped& stop) {
-    terminal.shutdown();
-    return 128 + stop.signal_number;
-  } catch (const std::exception& e) {
-    terminal.shutdown();
-    std::fprintf(stderr, "vantrel: %s\n", e.what());
-    return 1;
+  std::unique_ptr<frontend::RunLog> log;
+  if (options->log_file) {
+    log = frontend::RunLog::open(*options->log_file, error);
+    if (!log) {
+      std::fprintf(stderr, "vantrel: --log %s: %s\n", options->log_file->c_str(), error.c_str());
+      return 2;
+    }
   }
+
+  int stopped_by = 0;
+  if (options->batch_copies) {
+    const pc::Clock::Mode clock = options->machine.drive_speed == pc::DriveSpeed::Instant
+                                      ? pc::Clock::Mode::Virtual
+                                      : pc::Clock::Mode::RealTime;
+    frontend::BatchFrontend batch(options->batch_copies, *options->drive_image[0], clock);
+    const int status = run_program(
+        *options, config, batch,
+        [&](const pc::DiskReport& report) {
+          batch.report(report);
+          if (const std::string failure = logged(log.get(), report); !failure.empty())
+            batch.notice(failure);
+        },
+        stopped_by);
+    // The run ended before the load (a refused image, start-up stopped).
+    if (status == 2 || (status == 1 && !stopped_by && !batch.began())) return status;
+    return batch.finish(stopped_by);
+  }
+  frontend::TerminalFrontend terminal;
+  return run_program(
+      *options, config, terminal,
+      [&](const pc::DiskReport& report) {
+        std::string notice =
+            report.event == pc::DiskReport::Event::Copy ? frontend::copy_notice(report) : "";
+        if (const std::string failure = logged(log.get(), report); !failure.empty())
+          notice += (notice.empty() ? "" : "; ") + failure;
+        if (!notice.empty()) terminal.show_notice(notice, report.drive);
+      },
+      stopped_by);
 }

@@ -140,12 +140,12 @@ Bytes copyqm() {
   at16(0x06, 1);
   out[0x08] = 2;
   at16(0x09, 0x70);
-  at16(0x0B, cylinders * HEADS * SECTORS);
+  at16(0x0B, unsigned(cylinders * HEADS * SECTORS));
   out[0x0D] = 0xFD;
   at16(0x0E, 2);
   at16(0x10, SECTORS);
   at16(0x12, HEADS);
-  out[0x5A] = out[0x5B] = cylinders;
+  out[0x5A] = out[0x5B] = uint8_t(cylinders);
   uint8_t sum = 0;
   for (size_t i = 0; i < 0x84; ++i) sum = uint8_t(sum + out[i]);
   out[0x84] = uint8_t(-sum);
@@ -167,7 +167,7 @@ Bytes cpcemu(bool extended, int sectors, uint8_t code, unsigned length) {
   const std::string magic = extended ? "EXTENDED CPC DSK File\r\nDisk-Info\r\n"
                                      : "MV - CPCEMU Disk-File\r\nDisk-Info\r\n";
   std::copy(magic.begin(), magic.end(), out.begin());
-  out[0x30] = cylinders;
+  out[0x30] = uint8_t(cylinders);
   out[0x31] = HEADS;
   const unsigned track_bytes = 256 + SECTORS * SECTOR_BYTES;
   out[0x32] = uint8_t(track_bytes), out[0x33] = uint8_t(track_bytes >> 8);

@@ -151,11 +151,11 @@ class ImageBuilder::Layout {
       : g_(g),
         image_(size_t(g.size_kb) * 1024, '\0'),
         fat_start_(SECTOR_SIZE),
-        root_start_(fat_start_ + 2 * g.fat_sectors * SECTOR_SIZE),
-        data_start_(root_start_ + g.root_entries * DIR_ENTRY_SIZE),
-        cluster_bytes_(g.sectors_per_cluster * SECTOR_SIZE),
+        root_start_(fat_start_ + size_t(2 * g.fat_sectors * SECTOR_SIZE)),
+        data_start_(root_start_ + size_t(g.root_entries * DIR_ENTRY_SIZE)),
+        cluster_bytes_(size_t(g.sectors_per_cluster * SECTOR_SIZE)),
         highest_cluster_(int((image_.size() - data_start_) / cluster_bytes_) + 1),
-        fat_(highest_cluster_ + 1, 0) {
+        fat_(size_t(highest_cluster_ + 1), 0) {
     std::fill(image_.begin() + long(data_start_), image_.end(), char(FORMAT_FILLER));
     fat_[0] = uint16_t(0xF00 | g.media);
     fat_[1] = END_OF_CHAIN;

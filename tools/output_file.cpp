@@ -1,9 +1,16 @@
 #include "output_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "media/replacement_file.h"
 
 namespace tools {
 
@@ -18,24 +25,22 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 bool write_file(const std::string& path, std::string_view content) {
-  const fs::path target(path);
-  const fs::path temporary = target.string() + ".part";
   std::error_code ec;
+  const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), std::streamsize(content.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write\n", temporary.c_str());
-      fs::remove(temporary, ec);
-      return false;
-    }
+  std::unique_ptr<media::ReplacementFile> file =
+      media::ReplacementFile::create(path, media::ReplacementFile::mode_to_keep(path));
+  const char* data = content.data();
+  size_t left = content.size();
+  while (file && left > 0) {
+    const ssize_t n = ::write(file->fd(), data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data += n;
+    left -= size_t(n);
   }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::fprintf(stderr, "%s: cannot rename into place: %s\n", path.c_str(), ec.message().c_str());
-    fs::remove(temporary, ec);
+  if (!file || left > 0 || !file->commit()) {
+    std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
   return true;

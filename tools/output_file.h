@@ -11,7 +11,8 @@ namespace tools {
 // The whole file, or none when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 
-// Writes `content` beside `path` and renames it into place; false (with a
+// Puts `content` into `path` as the program replaces a file (see
+// media/replacement_file.h): whole, synced, or not at all; false (with a
 // message on standard error) when that fails.
 bool write_file(const std::string& path, std::string_view content);
 

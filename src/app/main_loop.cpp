@@ -56,7 +56,9 @@ void carry_out(CommandCode command) {
                    MANUAL_FAULT_INJECTION, MANUAL_HELP_COMPILER, MANUAL_INSTALLER,
                    MANUAL_SAMPLE_DISKETTES, MANUAL_ORDERING, MANUAL_ARCHIVES_AND_DRIVES});
       break;
-    case COMMAND_MANUAL_MISC_INFO: open_manual({MANUAL_MISC_INFO}); break;
+    case COMMAND_MANUAL_MISC_INFO:
+      open_manual({MANUAL_MISC_INFO, MANUAL_BATCH_RUNS, MANUAL_RUN_LOG, MANUAL_VERIFYING_COPIES});
+      break;
     case COMMAND_LOAD_A: load(0); break;
     case COMMAND_LOAD_B: load(1); break;
     case COMMAND_COPY_A: copy(0); break;

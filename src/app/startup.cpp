@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/batch_run.h"
 #include "app/interactive.h"
 #include "disk/disk_parameters.h"
 #include "disk/formats.h"
@@ -39,7 +40,7 @@ void memory_message(uint32_t first_measurement_kb) {
 
 }  // namespace
 
-int program_entry(const std::vector<std::string>& arguments) {
+int program_entry(const std::vector<std::string>& arguments, int16_t batch_copies) {
   if (dos_version().major <= 2) {
     message("\n\aVantrel requires DOS 3.0 or later for correct operation!");
     message("\n\nStoping exection!\n");
@@ -66,7 +67,10 @@ int program_entry(const std::vector<std::string>& arguments) {
   save_disk_parameters();
   tune_disk_parameters(1);
 
-  run_interactive();
+  if (batch_copies > 0)
+    run_batch(batch_copies);
+  else
+    run_interactive();
 
   tune_disk_parameters(0);
   return 0;

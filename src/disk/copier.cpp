@@ -7,6 +7,7 @@
 #include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
+#include "disk/work_report.h"
 #include "help/help_locations.h"
 #include "menus/message_box.h"
 #include "menus/standard_window.h"
@@ -47,6 +48,7 @@ int16_t copy_disk(uint8_t drive, int16_t format_type) {
   const int16_t error = write_whole_diskette(drive, disk_format_table[format_type]);
   close_window(window);
   screen_frame_leave(frame);
+  report_copy_end(drive, int16_t(copies_made + 1), error, format_type);
 
   if (error == 0) {
     ++copies_made;

@@ -8,6 +8,7 @@
 #include "disk/formats.h"
 #include "disk/progress.h"
 #include "disk/validate_drive.h"
+#include "disk/work_report.h"
 #include "help/help_locations.h"
 #include "menus/message_box.h"
 #include "menus/standard_window.h"
@@ -62,6 +63,7 @@ int16_t load_source_disk(uint8_t drive) {
     type = read_whole_diskette(drive);
     close_window(window);
   }
+  report_load_end(drive, type < 0 ? 1 : 0, type);
   if (type < 0) {
     beep();
     char no_text[1] = "";

@@ -9,8 +9,9 @@ namespace frontend {
 
 const char* const USAGE_LINE =
     "usage: vantrel [-a IMAGE] [-b IMAGE] [-c DIR] [--mono] [--dos-version X.Y]\n"
-    "               [--free-kb N] [--fault SPEC] [--drive-speed MODE] [--help]\n"
-    "               [--version] [CONFIG-FILE]\n";
+    "               [--free-kb N] [--fault SPEC] [--drive-speed MODE] [--log FILE]\n"
+    "               [--batch N] [--help] [--version] [CONFIG-FILE]\n"
+    "       vantrel --verify MASTER COPY...\n";
 
 const char* const HELP_TEXT =
     "Vantrel duplicates 5 1/4-inch DOS diskettes (160K, 180K, 320K, 360K) kept as\n"
@@ -59,7 +60,23 @@ const char* const HELP_TEXT =
     "                                 (56 s when it formats the tracks too)\n"
     "                        fast     the same drive 21.5 times faster (default):\n"
     "                                 you still see every track go by\n"
-    "                        instant  no drive time at all\n"
+    "                        instant  no drive time at all (the default of --batch)\n"
+    "  --log FILE          append a line of JSON to FILE for each load and copy:\n"
+    "                      time, drive, image, format, volume label, SHA-256 of\n"
+    "                      the sector data (for a raw image, sha256sum of the\n"
+    "                      file), result and error code, seconds; for a copy its\n"
+    "                      number and the source's SHA-256 (see man vantrel)\n"
+    "                      Example: --log run.log\n"
+    "  --batch N           no full screen: load A:, then make N copies into B:\n"
+    "                      as Copy B: does (1-9999; -a and -b needed), a line per\n"
+    "                      copy on standard output, progress on standard error;\n"
+    "                      exit status 0 when all N verified, else 1\n"
+    "                      Example: --batch 12 -a master.img:ro -b 'c/c-%02d.img'\n"
+    "  --verify MASTER     no full screen: compare each COPY named after MASTER\n"
+    "                      with it sector by sector (images, archives, drives):\n"
+    "                      COPY: identical, differs at cylinder C head H sector\n"
+    "                      S, or unreadable; exit status 0 when all identical\n"
+    "                      Example: --verify master.img c/c-01.img c/c-02.imd\n"
     "  --help, --version   this text; the version\n"
     "  CONFIG-FILE         the configuration file to use instead of VNTL.CNF: a name\n"
     "                      on drive C:, or the path of an existing file outside it,\n"
@@ -102,6 +119,7 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
                                                       std::string& error) {
   PlatformOptions o;
   bool options_ended = false;
+  bool speed_given = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (options_ended || a.empty() || a[0] != '-' || a == "-") {
@@ -155,15 +173,34 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
         error = "--fault " + v + ": " + reason;
         return std::nullopt;
       }
-      o.faults.push_back(v);
+      o.faults.push_back(fault);
     } else if (a == "--drive-speed") {
       if (!value(v)) return std::nullopt;
+      speed_given = true;
       const std::optional<pc::DriveSpeed> speed = pc::parse_drive_speed(v);
       if (!speed) {
         error = "--drive-speed " + v + ": expected real, fast or instant";
         return std::nullopt;
       }
       o.machine.drive_speed = *speed;
+    } else if (a == "--log") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--log needs a file name";
+        return std::nullopt;
+      }
+      o.log_file = v;
+    } else if (a == "--batch") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_int(v, o.batch_copies) || o.batch_copies < 1 ||
+          o.batch_copies > MAX_BATCH_COPIES) {
+        error = "--batch " + v + ": expected a number of copies from 1 to " +
+                std::to_string(MAX_BATCH_COPIES);
+        return std::nullopt;
+      }
+    } else if (a == "--verify") {
+      if (!value(v)) return std::nullopt;
+      o.verify_master = v;
     } else if (a == "--help" || a == "-h") {
       o.show_help = true;
     } else if (a == "--version") {
@@ -172,6 +209,24 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.show_help || o.show_version) return o;
+  if (o.verify_master) {
+    if (o.drive_image[0] || o.drive_image[1] || o.batch_copies || o.log_file || !o.faults.empty()) {
+      error = "--verify reads files itself: it takes no -a, -b, --batch, --log or --fault";
+      return std::nullopt;
+    }
+    if (o.program_arguments.empty()) {
+      error = "--verify " + *o.verify_master + ": name the copies to compare after it";
+      return std::nullopt;
+    }
+  }
+  if (o.batch_copies) {
+    if (!o.drive_image[0] || !o.drive_image[1]) {
+      error = "--batch needs the source in -a and the copies' diskette in -b";
+      return std::nullopt;
+    }
+    if (!speed_given) o.machine.drive_speed = pc::DriveSpeed::Instant;
   }
   return o;
 }

@@ -78,10 +78,11 @@ size_t description_room(const std::wstring& hint, size_t width) {
 // The descriptions and the hint at the right, `width` columns when they fit.
 std::wstring laid_out(const std::wstring& a, const std::wstring& b, const std::wstring& hint,
                       size_t width) {
-  std::wstring line = std::wstring(A_LABEL) + a + std::wstring(B_LABEL) + b;
+  std::wstring line(A_LABEL);
+  line.append(a).append(B_LABEL).append(b);
   const size_t used = columns(line) + columns(hint);
   if (used < width) line.append(width - used, L' ');
-  return line + hint;
+  return line.append(hint);
 }
 
 }  // namespace
@@ -164,6 +165,55 @@ std::wstring status_line(const DriveDescriptions& drives, const StatusHint& hint
   const size_t a_width =
       std::min(columns(a), std::max(room / 2, room - std::min(room, columns(b))));
   return laid_out(keep_ends(a, a_width), keep_ends(b, room - a_width), h, width);
+}
+
+std::wstring status_line_with_notice(const std::string& notice, uint8_t drive,
+                                     const DriveDescriptions& drives, const StatusHint& hint,
+                                     size_t width) {
+  const std::wstring text = widen(notice);
+  const std::wstring label = L"   " + std::wstring(1, wchar_t('A' + drive)) + L": ";
+  const pc::DriveDescription& named = drive == 0 ? drives.named_a : drives.named_b;
+  const pc::DriveDescription& plain = drive == 0 ? drives.plain_a : drives.plain_b;
+  // Raw images are named as the line without the notice names them.
+  const bool raw_named =
+      columns(drive_text(drives.named_a, true)) + columns(drive_text(drives.named_b, true)) <=
+      description_room(hint_text(hint, true, true), width);
+  // A space before the notice and one before the hint.
+  const auto room_beside = [&](const std::wstring& h) {
+    const size_t taken = 2 + columns(label) + columns(h);
+    return width > taken ? width - taken : 0;
+  };
+  const auto fill = [&](const std::wstring& left, const std::wstring& h) {
+    std::wstring line = L' ' + left;
+    const size_t used = columns(line) + columns(h);
+    if (used < width) line.append(width - used, L' ');
+    return line + h;
+  };
+  // From the richest line to the barest whose notice and name are whole.
+  struct Choice {
+    bool raw_named, notes, f12_hint, speed;
+  };
+  constexpr Choice CHOICES[] = {{true, true, true, true},
+                                {false, true, true, true},
+                                {false, true, false, true},
+                                {false, true, false, false},
+                                {false, false, false, false}};
+  for (const Choice& c : CHOICES) {
+    if (c.raw_named && !raw_named) continue;
+    const std::wstring d = drive_text(c.raw_named ? named : plain, c.notes);
+    const std::wstring h = hint_text(hint, c.f12_hint, c.speed);
+    if (columns(text) + columns(d) <= room_beside(h)) return fill(text + label + d, h);
+  }
+  const std::wstring d = drive_text(plain, false);
+  const std::wstring h = hint_text(hint, false, false);
+  const size_t room = room_beside(h);
+  const size_t notice_width =
+      std::min(columns(text), std::max(room / 2, room - std::min(room, columns(d))));
+  // A notice reads from its start: its end goes where it does not fit.
+  const std::wstring shown = columns(text) <= notice_width || notice_width == 0
+                                 ? text
+                                 : std::wstring(head_within(text, notice_width - 1)) + L'\u2026';
+  return fill(shown + label + keep_ends(d, room - notice_width), h);
 }
 
 }  // namespace frontend

@@ -59,4 +59,14 @@ struct DriveDescriptions {
 // and neither less than half of the room. An F12 note always shows.
 std::wstring status_line(const DriveDescriptions& drives, const StatusHint& hint, size_t width);
 
+// The status line while a notice stands (a copy verified or failed): the
+// notice, then what `drive` (0 A:, 1 B:) holds, and the hint at the right.
+// A raw image is named where the line without the notice names it and
+// there is room. When everything does not fit, the F12 hint goes, then the
+// speed, then the drive's notes; then the notice keeps its start and the
+// name its ends, neither getting less than half of the room.
+std::wstring status_line_with_notice(const std::string& notice, uint8_t drive,
+                                     const DriveDescriptions& drives, const StatusHint& hint,
+                                     size_t width);
+
 }  // namespace frontend

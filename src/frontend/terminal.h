@@ -59,6 +59,11 @@ class TerminalFrontend : public pc::Frontend {
   // no terminal, TERM is unset, unknown, or names one that cannot move its
   // cursor), or empty when it can. main() asks before anything is drawn.
 
+  // A word on the status line in place of what the drive other than
+  // `drive` holds (a copy onto `drive` verified or failed, the log not
+  // written), until the next key.
+  void show_notice(const std::string& text, uint8_t drive);
+
   // Draw what changed now (also used by the output benchmark).
   void flush();
   bool started() const { return screen_ != nullptr; }
@@ -100,6 +105,8 @@ class TerminalFrontend : public pc::Frontend {
   ShownCells shown_;             // what the terminal shows of the 80 × 25 screen
   int shown_cursor_ = -2;        // -1 hidden, else 0 underline / 1 block
   std::wstring shown_status_;
+  std::string notice_;                // on the status line until the next key
+  uint8_t notice_drive_ = 0;          // the drive whose description stays beside it
   std::string console_held_;          // standard output written while the screen is up
   F12Note f12_note_ = F12Note::None;  // what became of the last F12, while it matters
   bool too_small_shown_ = false;

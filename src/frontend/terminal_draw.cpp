@@ -67,11 +67,20 @@ void TerminalFrontend::set_cursor_shape(bool block) {
   std::fflush(out_);
 }
 
+void TerminalFrontend::show_notice(const std::string& text, uint8_t drive) {
+  notice_ = text;
+  notice_drive_ = drive;
+}
+
 void TerminalFrontend::draw_status_line() {
   const pc::DisketteSystem& disks = machine_->diskettes;
-  const std::wstring status = status_line(
-      {disks.describe(0, true), disks.describe(1, true), disks.describe(0), disks.describe(1)},
-      {machine_->options().drive_speed, f12_note_}, size_t(std::min(COLS, SCREEN_COLUMNS)));
+  const StatusHint hint{machine_->options().drive_speed, f12_note_};
+  const auto width = size_t(std::min(COLS, SCREEN_COLUMNS));
+  const DriveDescriptions drives{disks.describe(0, true), disks.describe(1, true),
+                                 disks.describe(0), disks.describe(1)};
+  const std::wstring status =
+      notice_.empty() ? status_line(drives, hint, width)
+                      : status_line_with_notice(notice_, notice_drive_, drives, hint, width);
   if (status == shown_status_) return;
   shown_status_ = status;
   draw_inverse_row(STATUS_ROW, status);

@@ -19,6 +19,7 @@ std::vector<Key> TerminalFrontend::read_keys(int timeout_ms) {
     case TerminalInput::Result::Interrupted: handle_signals(); break;
     case TerminalInput::Result::Closed: stopped_ = true; throw pc::MachineStopped(SIGHUP);
   }
+  if (!keys.empty()) notice_.clear();
   return keys;
 }
 
@@ -106,7 +107,7 @@ void TerminalFrontend::run_media_prompt() {
     if (above < covered) give_back_rows(row - covered, row - above);
     covered = above;
     for (int i = 0; i <= above; ++i)
-      draw_inverse_row(row - above + i, shown.lines[shown.lines.size() - 1 - above + i]);
+      draw_inverse_row(row - above + i, shown.lines[shown.lines.size() - 1 - size_t(above - i)]);
     curs_set(shown.cursor >= 0 ? 1 : 0);
     if (shown.cursor >= 0) move(row, shown.cursor);
     refresh();

@@ -55,8 +55,12 @@ void install(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-void begin(int in_fd) {
+void catch_stop_signals() {
   for (int s : STOP_SIGNALS) install(s, on_stop_signal);
+}
+
+void begin(int in_fd) {
+  catch_stop_signals();
   for (int s : RESIZE_SIGNALS) install(s, on_resize_signal);
   for (int s : FATAL_SIGNALS) install(s, on_fatal_signal);
   termios_fd = tcgetattr(in_fd, &saved_termios) == 0 ? in_fd : -1;

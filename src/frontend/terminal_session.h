@@ -8,6 +8,9 @@
 
 namespace frontend::terminal_session {
 
+// Catches the stop signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only, for a
+// run without the screen; take_stop_signal() tells of them.
+void catch_stop_signals();
 // Catches the stop signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT), SIGWINCH and
 // SIGCONT, and the crash signals; saves the settings of the terminal `in_fd`.
 void begin(int in_fd);

@@ -53,6 +53,9 @@ constexpr int16_t MANUAL_SAMPLE_DISKETTES = 407;
 constexpr int16_t MANUAL_ORDERING = 408;
 constexpr int16_t MANUAL_ARCHIVES_AND_DRIVES = 409;
 constexpr int16_t MANUAL_MISC_INFO = 500;
+constexpr int16_t MANUAL_BATCH_RUNS = 501;
+constexpr int16_t MANUAL_RUN_LOG = 502;
+constexpr int16_t MANUAL_VERIFYING_COPIES = 503;
 
 constexpr int16_t MANUAL_LOCATIONS[] = {MANUAL_WHAT_IS_VANTREL,   MANUAL_BENCHMARKS,
                                         MANUAL_BENCHMARK_FIGURES, MANUAL_HISTORY,
@@ -61,4 +64,5 @@ constexpr int16_t MANUAL_LOCATIONS[] = {MANUAL_WHAT_IS_VANTREL,   MANUAL_BENCHMA
                                         MANUAL_FAULT_INJECTION,   MANUAL_HELP_COMPILER,
                                         MANUAL_INSTALLER,         MANUAL_SAMPLE_DISKETTES,
                                         MANUAL_ORDERING,          MANUAL_ARCHIVES_AND_DRIVES,
-                                        MANUAL_MISC_INFO};
+                                        MANUAL_MISC_INFO,         MANUAL_BATCH_RUNS,
+                                        MANUAL_RUN_LOG,           MANUAL_VERIFYING_COPIES};

@@ -44,37 +44,30 @@ bool same_geometry(const floppy_struct& a, const floppy_struct& b) {
 }  // namespace
 
 RawCommands raw_commands(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return RawCommands::Unknown;
+  const FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.open()) return RawCommands::Unknown;
   // No command at all: a driver with FDRAWCMD fails to read it.
-  const int error = ioctl(fd, FDRAWCMD, nullptr) == 0 ? 0 : errno;
-  ::close(fd);
-  return raw_commands_of_probe(error);
+  return raw_commands_of_probe(ioctl(fd.get(), FDRAWCMD, nullptr) == 0 ? 0 : errno);
 }
 
 BlockFloppy::BlockFloppy(std::string path, bool read_only)
     : path_(std::move(path)), read_only_(read_only) {}
 
-BlockFloppy::~BlockFloppy() {
-  if (fd_ >= 0) ::close(fd_);
-  if (log_ >= 0) ::close(log_);
-}
-
 std::unique_ptr<BlockFloppy> BlockFloppy::open(const std::string& path, bool read_only,
                                                std::string& error) {
   std::unique_ptr<BlockFloppy> drive(new BlockFloppy(path, read_only));
   const std::string refused = path + " cannot be used as a diskette drive: ";
-  drive->fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (drive->fd_ < 0) {
+  drive->fd_.reset(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (!drive->fd_.open()) {
     error = refused + std::strerror(errno);
     return nullptr;
   }
   struct stat s {};
-  if (fstat(drive->fd_, &s) != 0 || !S_ISBLK(s.st_mode) || major(s.st_rdev) != FLOPPY_MAJOR) {
+  if (fstat(drive->fd_.get(), &s) != 0 || !S_ISBLK(s.st_mode) || major(s.st_rdev) != FLOPPY_MAJOR) {
     error = refused + "it is no drive of the kernel's diskette driver";
     return nullptr;
   }
-  if (fcntl(drive->fd_, F_SETFL, O_RDWR | O_NONBLOCK | O_DIRECT) != 0) {
+  if (fcntl(drive->fd_.get(), F_SETFL, O_RDWR | O_NONBLOCK | O_DIRECT) != 0) {
     error = refused + std::strerror(errno);
     return nullptr;
   }
@@ -85,7 +78,7 @@ std::unique_ptr<BlockFloppy> BlockFloppy::open(const std::string& path, bool rea
   drive->drive_ = drive_of_minor(minor(s.st_rdev));
 
   floppy_drive_params params{};
-  if (ioctl(drive->fd_, FDGETDRVPRM, &params) != 0) {
+  if (ioctl(drive->fd_.get(), FDGETDRVPRM, &params) != 0) {
     error = refused + std::strerror(errno);
     return nullptr;
   }
@@ -99,7 +92,7 @@ std::unique_ptr<BlockFloppy> BlockFloppy::open(const std::string& path, bool rea
   }
   drive->geometry_ = *geometry;
 
-  drive->log_ = ::open("/dev/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  drive->log_.reset(::open("/dev/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   floppy_drive_struct state{};
   if (const int e = drive->set_up(state)) {
     error = refused + std::strerror(e);
@@ -113,8 +106,8 @@ int BlockFloppy::set_up(floppy_drive_struct& state) {
   int error = 0;
   // The driver sizes the device anew only when it revalidates the drive,
   // which FDFLUSH makes it do.
-  if (ioctl(fd_, FDSETPRM, &geometry_) != 0 || ioctl(fd_, FDFLUSH) != 0) error = errno;
-  if (ioctl(fd_, FDGETDRVSTAT, &state) != 0 && !error) error = errno;
+  if (ioctl(fd_.get(), FDSETPRM, &geometry_) != 0 || ioctl(fd_.get(), FDFLUSH) != 0) error = errno;
+  if (ioctl(fd_.get(), FDGETDRVSTAT, &state) != 0 && !error) error = errno;
   // A poll leaves FD_VERIFY set when it could not clear the change line.
   present_ = !error && !(state.flags & (FD_VERIFY | FD_DISK_CHANGED));
   writable_ = present_ && (state.flags & FD_DISK_WRITABLE);
@@ -126,8 +119,8 @@ bool BlockFloppy::refresh() {
   // the geometry along with the diskette.
   floppy_struct now{};
   floppy_drive_struct state{};
-  if (ioctl(fd_, FDGETPRM, &now) == 0 && same_geometry(now, geometry_) &&
-      ioctl(fd_, FDGETDRVSTAT, &state) == 0 && state.generation == generation_ &&
+  if (ioctl(fd_.get(), FDGETPRM, &now) == 0 && same_geometry(now, geometry_) &&
+      ioctl(fd_.get(), FDGETDRVSTAT, &state) == 0 && state.generation == generation_ &&
       !(state.flags & (FD_VERIFY | FD_DISK_CHANGED)))
     return false;
   set_up(state);
@@ -151,17 +144,17 @@ bool BlockFloppy::has_track(uint8_t cylinder, uint8_t head) const {
 }
 
 void BlockFloppy::mark_log() {
-  if (log_ >= 0) lseek(log_, 0, SEEK_END);
+  if (log_.open()) lseek(log_.get(), 0, SEEK_END);
 }
 
 // Each read of /dev/kmsg gives one record: "PRIORITY,SEQUENCE,TIME,FLAGS;
 // MESSAGE\n", maybe followed by lines of properties.
 FloppyReport BlockFloppy::read_log() {
-  if (log_ < 0) return FloppyReport::Unread;
+  if (!log_.open()) return FloppyReport::Unread;
   FloppyReport found = FloppyReport::None;
   char record[8192];
   for (;;) {
-    const ssize_t n = ::read(log_, record, sizeof record - 1);
+    const ssize_t n = ::read(log_.get(), record, sizeof record - 1);
     if (n < 0 && errno == EPIPE) continue;  // records lost to newer ones: read on
     if (n <= 0) break;
     const std::string_view text(record, size_t(n));
@@ -177,7 +170,7 @@ FloppyReport BlockFloppy::read_log() {
 uint8_t BlockFloppy::failure(FloppyOperation operation, int error) {
   FloppyReply reply{error, 0, read_log()};
   floppy_drive_struct state{};
-  if (ioctl(fd_, FDPOLLDRVSTAT, &state) == 0) {
+  if (ioctl(fd_.get(), FDPOLLDRVSTAT, &state) == 0) {
     // A change the driver has taken in since shows only in its count.
     reply.drive_flags = state.flags | (state.generation != generation_ ? FD_DISK_CHANGED : 0);
     present_ = !(state.flags & FD_VERIFY);
@@ -200,8 +193,8 @@ uint8_t BlockFloppy::transfer(FloppyOperation operation, uint8_t cylinder, uint8
   const off_t offset =
       ((off_t(cylinder) * geometry_.head + head) * geometry_.sect + first - 1) * SECTOR_BYTES;
   mark_log();
-  const ssize_t done =
-      reads ? pread(fd_, track_->bytes, bytes, offset) : pwrite(fd_, track_->bytes, bytes, offset);
+  const ssize_t done = reads ? pread(fd_.get(), track_->bytes, bytes, offset)
+                             : pwrite(fd_.get(), track_->bytes, bytes, offset);
   if (done == ssize_t(bytes)) return DISK_OK;
   return failure(operation, done < 0 ? errno : ENOSPC);
 }
@@ -223,7 +216,7 @@ uint8_t BlockFloppy::verify(uint8_t cylinder, uint8_t head, uint8_t first, uint8
                             bool& finished) {
   finished = false;
   // The driver keeps the last track it read, and a write goes through it.
-  if (present_ && ioctl(fd_, FDFLUSH) != 0) return failure(FloppyOperation::Verify, errno);
+  if (present_ && ioctl(fd_.get(), FDFLUSH) != 0) return failure(FloppyOperation::Verify, errno);
   return transfer(FloppyOperation::Verify, cylinder, head, first, count);
 }
 
@@ -236,11 +229,11 @@ uint8_t BlockFloppy::format(uint8_t cylinder, uint8_t head,
   if (!present_) return status_of_empty_drive(FloppyOperation::Format);
   if (const uint8_t status = track_sectors(FloppyOperation::Format, FULL_TRACK)) return status;
   mark_log();
-  if (ioctl(fd_, FDFMTBEG) != 0) return failure(FloppyOperation::Format, errno);
+  if (ioctl(fd_.get(), FDFMTBEG) != 0) return failure(FloppyOperation::Format, errno);
   format_descr track{0, head, cylinder};
-  const int error = ioctl(fd_, FDFMTTRK, &track) == 0 ? 0 : errno;
+  const int error = ioctl(fd_.get(), FDFMTTRK, &track) == 0 ? 0 : errno;
   // FDFMTEND drops the driver's buffer, which may hold the old track.
-  const int ended = ioctl(fd_, FDFMTEND) == 0 ? 0 : errno;
+  const int ended = ioctl(fd_.get(), FDFMTEND) == 0 ? 0 : errno;
   if (error || ended) return failure(FloppyOperation::Format, error ? error : ended);
   return DISK_OK;
 }

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "media/disk_medium.h"
+#include "media/file_descriptor.h"
 #include "media/floppy_status.h"
 #include "media/geometry.h"
 
@@ -64,7 +65,6 @@ class BlockFloppy : public DiskMedium {
   // program may set up. `read_only`: write-protected whatever the diskette.
   static std::unique_ptr<BlockFloppy> open(const std::string& path, bool read_only,
                                            std::string& error);
-  ~BlockFloppy() override;
   BlockFloppy(const BlockFloppy&) = delete;
   BlockFloppy& operator=(const BlockFloppy&) = delete;
 
@@ -108,9 +108,9 @@ class BlockFloppy : public DiskMedium {
 
   std::string path_;
   bool read_only_;
-  int fd_ = -1;
-  int log_ = -1;   // /dev/kmsg, where this user may read it
-  int drive_ = 0;  // the driver's number of the drive, as its messages name it
+  FileDescriptor fd_;
+  FileDescriptor log_;  // /dev/kmsg, where this user may read it
+  int drive_ = 0;       // the driver's number of the drive, as its messages name it
   floppy_struct geometry_{};
   bool present_ = false;
   bool writable_ = false;

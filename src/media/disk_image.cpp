@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "media/file_descriptor.h"
 #include "media/replacement_file.h"
 
 namespace media {
@@ -150,21 +151,18 @@ bool DiskImage::load(std::string& error) {
   }
   // What is read is what the identity names: taken from the open file,
   // which must still be a file (never a device or a pipe swapped in).
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0 || fstat(fd, &s) != 0) {
+  const FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.open() || fstat(fd.get(), &s) != 0) {
     error = path_ + " cannot be read: " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
     return false;
   }
   if (!S_ISREG(s.st_mode)) {
     error = path_ + not_an_image(s.st_mode);
-    ::close(fd);
     return false;
   }
-  std::unique_ptr<ImageFormat> format = format_of(fd, error);
+  std::unique_ptr<ImageFormat> format = format_of(fd.get(), error);
   const std::optional<DiskGeometry> geometry =
-      format ? format->read(fd, s, path_, medium_, error) : std::nullopt;
-  ::close(fd);
+      format ? format->read(fd.get(), s, path_, medium_, error) : std::nullopt;
   if (!geometry) return false;
   format_ = std::move(format);
   identity_ = identity_of(s);

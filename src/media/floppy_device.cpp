@@ -9,35 +9,31 @@
 #include <cerrno>
 #include <cstring>
 
+#include "media/file_descriptor.h"
 #include "media/geometry.h"
 
 namespace media {
 
-FloppyDevice::FloppyDevice(std::string path, bool read_only, int fd)
-    : path_(std::move(path)), read_only_(read_only), fd_(fd) {}
-
-FloppyDevice::~FloppyDevice() {
-  drive_.reset();
-  ::close(fd_);
-}
+FloppyDevice::FloppyDevice(std::string path, bool read_only)
+    : path_(std::move(path)), read_only_(read_only) {}
 
 std::unique_ptr<FloppyDevice> FloppyDevice::open(const std::string& path, bool read_only,
                                                  std::string& error) {
   const std::string refused = path + " cannot be used as a diskette drive: ";
   // O_NONBLOCK: a drive without a diskette opens all the same.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat s {};
-  if (fd < 0 || fstat(fd, &s) != 0) {
+  if (!fd.open() || fstat(fd.get(), &s) != 0) {
     error = refused + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
     return nullptr;
   }
-  std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only, fd));
   if (!S_ISBLK(s.st_mode) || major(s.st_rdev) != FLOPPY_MAJOR) {
     error = refused + "it is no longer a diskette drive";
     return nullptr;
   }
-  device->drive_ = media::LibdskWorker::start(media::WorkerTask::Drive, fd, path, error);
+  // The worker keeps the drive open; the program need not.
+  std::unique_ptr<FloppyDevice> device(new FloppyDevice(path, read_only));
+  device->drive_ = LibdskWorker::start(WorkerTask::Drive, fd.get(), path, error);
   if (!device->drive_) {
     error = refused + error;
     return nullptr;

@@ -19,7 +19,6 @@ class FloppyDevice : public DiskMedium {
   // Null and the reason when the drive cannot be opened.
   static std::unique_ptr<FloppyDevice> open(const std::string& path, bool read_only,
                                             std::string& error);
-  ~FloppyDevice() override;
 
   const std::string& path() const override { return path_; }
   std::string format_name() const override { return "libdsk drive"; }
@@ -41,11 +40,10 @@ class FloppyDevice : public DiskMedium {
   void end_unfinished_copy() override {}
 
  private:
-  FloppyDevice(std::string path, bool read_only, int fd);
+  FloppyDevice(std::string path, bool read_only);
 
   std::string path_;
   bool read_only_;
-  int fd_;
   std::unique_ptr<media::LibdskWorker> drive_;
 };
 

@@ -79,39 +79,32 @@ std::unique_ptr<LibdskWorker> LibdskWorker::start(WorkerTask task, int fd,
     error = std::string("cannot start libdsk's worker: ") + std::strerror(errno);
     return nullptr;
   }
+  FileDescriptor ours(sockets[0]), its(sockets[1]);
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
     error = std::string("cannot start libdsk's worker: ") + std::strerror(errno);
-    ::close(sockets[0]);
-    ::close(sockets[1]);
     return nullptr;
   }
+  FileDescriptor printed(pipe_ends[0]), prints(pipe_ends[1]);
   const pid_t pid = fork();
-  if (pid == 0) become_worker(task, sockets[1], pipe_ends[1], fd, device, serve);
-  const int fork_error = errno;
-  ::close(sockets[1]);
-  ::close(pipe_ends[1]);
+  if (pid == 0) become_worker(task, its.get(), prints.get(), fd, device, serve);
   if (pid < 0) {
-    error = std::string("cannot start libdsk's worker: ") + std::strerror(fork_error);
-    ::close(sockets[0]);
-    ::close(pipe_ends[0]);
+    error = std::string("cannot start libdsk's worker: ") + std::strerror(errno);
     return nullptr;
   }
-  fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
-  return std::unique_ptr<LibdskWorker>(new LibdskWorker(task, pid, sockets[0], pipe_ends[0]));
+  fcntl(printed.get(), F_SETFL, O_NONBLOCK);
+  return std::unique_ptr<LibdskWorker>(
+      new LibdskWorker(task, pid, std::move(ours), std::move(printed)));
 }
 
-LibdskWorker::LibdskWorker(WorkerTask task, pid_t pid, int socket, int messages)
+LibdskWorker::LibdskWorker(WorkerTask task, pid_t pid, FileDescriptor socket,
+                           FileDescriptor messages)
     : task_(task),
       answer_ms_(task == WorkerTask::Drive ? DRIVE_ANSWER_MS : FILE_ANSWER_MS),
       pid_(pid),
-      socket_(socket),
-      messages_(messages) {}
+      socket_(std::move(socket)),
+      messages_(std::move(messages)) {}
 
-LibdskWorker::~LibdskWorker() {
-  stop("");
-  ::close(socket_);
-  ::close(messages_);
-}
+LibdskWorker::~LibdskWorker() { stop(""); }
 
 void LibdskWorker::stop(const std::string& why) {
   if (pid_ <= 0) return;
@@ -132,7 +125,7 @@ void LibdskWorker::reject_answer() { stop(std::string(worker_name(task_)) + " an
 std::string LibdskWorker::messages() {
   char buffer[512];
   ssize_t n;
-  while ((n = ::read(messages_, buffer, sizeof buffer)) > 0)
+  while ((n = ::read(messages_.get(), buffer, sizeof buffer)) > 0)
     if (printed_.size() < MAX_PRINTED) printed_.append(buffer, size_t(n));
   // One line of printable words, up to where a sanitizer's report of the
   // worker's end begins: what libdsk says may be anything.
@@ -158,7 +151,8 @@ bool LibdskWorker::ask(MessageWriter& request, MessageReader& answer, uint8_t& s
   if (pid_ <= 0) return false;
   std::vector<uint8_t> message;
   FrameResult result = FrameResult::Closed;
-  if (send_frame(socket_, request.frame())) result = receive_frame(socket_, message, answer_ms_);
+  if (send_frame(socket_.get(), request.frame()))
+    result = receive_frame(socket_.get(), message, answer_ms_);
   if (result == FrameResult::Received) {
     answer = MessageReader(std::move(message));
     status = answer.u8();
@@ -328,11 +322,10 @@ std::optional<std::vector<std::string>> LibdskWorker::types() {
 const std::vector<std::string>& libdsk_types() {
   static std::vector<std::string> types;
   if (!types.empty()) return types;
-  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const FileDescriptor null(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   std::string error;
   const std::unique_ptr<LibdskWorker> worker =
-      LibdskWorker::start(WorkerTask::ReadFile, null, "", error);
-  ::close(null);
+      LibdskWorker::start(WorkerTask::ReadFile, null.get(), "", error);
   if (worker)
     if (std::optional<std::vector<std::string>> names = worker->types()) types = std::move(*names);
   return types;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "media/confinement.h"
+#include "media/file_descriptor.h"
 #include "media/geometry.h"
 #include "media/libdsk_server.h"
 #include "media/worker_message.h"
@@ -84,7 +85,7 @@ class LibdskWorker {
   std::string messages();
 
  private:
-  LibdskWorker(WorkerTask task, pid_t pid, int socket, int messages);
+  LibdskWorker(WorkerTask task, pid_t pid, FileDescriptor socket, FileDescriptor messages);
   // Sends `request` and takes the answer's status and text; false when
   // the worker failed.
   bool ask(MessageWriter& request, MessageReader& answer, uint8_t& status, std::string& text);
@@ -100,9 +101,9 @@ class LibdskWorker {
   WorkerTask task_;
   int answer_ms_;
   pid_t pid_;
-  int socket_;
-  int messages_;         // what the worker prints, read end
-  std::string printed_;  // read from it and not yet asked for
+  FileDescriptor socket_;
+  FileDescriptor messages_;  // what the worker prints, read end
+  std::string printed_;      // read from it and not yet asked for
   std::string failure_;
 };
 

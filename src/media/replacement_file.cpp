@@ -27,10 +27,10 @@ constexpr mode_t NEW_FILE_MODE = 0666;  // as fopen creates files, before the um
 constexpr int ATTEMPTS = 3;
 
 bool sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.open()) return false;
+  const bool synced = ::fsync(fd.get()) == 0;
+  return fd.close() && synced;
 }
 
 // Whether `path` still names the file described by `file`.
@@ -57,7 +57,9 @@ std::string temporary_pattern(const std::string& name, long longest) {
   const long room = longest - 1 - long(std::strlen(TEMPORARY_SUFFIX));
   size_t kept = std::min(name.size(), size_t(std::max(room, 0L)));
   while (kept > 0 && kept < name.size() && (uint8_t(name[kept]) & 0xC0) == 0x80) --kept;
-  return "." + name.substr(0, kept) + TEMPORARY_SUFFIX;
+  std::string pattern(".");
+  pattern.append(name, 0, kept).append(TEMPORARY_SUFFIX);
+  return pattern;
 }
 
 bool is_temporary_name(const std::string& name) {
@@ -79,31 +81,30 @@ void remove_abandoned_temporaries(const std::string& folder) {
     struct stat file {};
     if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid())
       continue;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && names_open_file(path, fd)) ::unlink(path.c_str());
-    ::close(fd);
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.open() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && names_open_file(path, fd.get()))
+      ::unlink(path.c_str());
   }
 }
 
 // A new temporary for `destination`, created exclusively and locked: its
-// descriptor, and its name in `temporary`; −1 when none can be made.
-int create_temporary(const std::string& destination, std::string& temporary) {
+// descriptor, and its name in `temporary`; none when none can be made.
+FileDescriptor create_temporary(const std::string& destination, std::string& temporary) {
   const std::string folder = folder_of(destination);
   remove_abandoned_temporaries(folder);
   const std::string pattern =
       temporary_pattern(fs::path(destination).filename().string(), longest_name(folder));
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     temporary = folder + "/" + pattern;
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.open()) return fd;
     // Another run may have taken it for abandoned before the lock: then
     // it is gone, or going, and another is made.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && names_open_file(temporary, fd)) return fd;
-    ::close(fd);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && names_open_file(temporary, fd.get()))
+      return fd;
   }
   errno = EAGAIN;
-  return -1;
+  return FileDescriptor();
 }
 
 // Gives the file `from` the name `to` only when nothing has that name.
@@ -127,24 +128,24 @@ std::string folder_of(const std::string& path) {
 std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& destination,
                                                          mode_t mode) {
   std::string temporary;
-  const int fd = create_temporary(destination, temporary);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<ReplacementFile> file(new ReplacementFile(fd, temporary, destination));
-  if (::fchmod(fd, mode) != 0) return nullptr;
+  FileDescriptor fd = create_temporary(destination, temporary);
+  if (!fd.open()) return nullptr;
+  std::unique_ptr<ReplacementFile> file(new ReplacementFile(std::move(fd), temporary, destination));
+  if (::fchmod(file->fd(), mode) != 0) return nullptr;
   return file;
 }
 
 ReplacementFile::~ReplacementFile() {
-  // Removed while it is still locked: nobody else takes it for abandoned.
+  // Removed while it is still locked (fd_ goes after this): nobody else
+  // takes it for abandoned.
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  ::close(fd_);
 }
 
 bool ReplacementFile::commit() {
   struct stat temporary {};
   const bool still_ours = ::lstat(temporary_.c_str(), &temporary) == 0 &&
-                          S_ISREG(temporary.st_mode) && names_open_file(temporary_, fd_);
-  if (::fsync(fd_) != 0 || !still_ours || !replaceable(destination_) ||
+                          S_ISREG(temporary.st_mode) && names_open_file(temporary_, fd_.get());
+  if (::fsync(fd_.get()) != 0 || !still_ours || !replaceable(destination_) ||
       std::rename(temporary_.c_str(), destination_.c_str()) != 0)
     return false;
   temporary_.clear();
@@ -178,43 +179,36 @@ std::unique_ptr<Claim> Claim::make(const std::string& path, Outcome& outcome) {
       // taken up: a claim whose run is gone.
       outcome = Outcome::Taken;
       if (!S_ISREG(found.st_mode) || found.st_size != 0) return nullptr;
-      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) continue;
-      if (fd < 0) return nullptr;
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;  // a live claim
-      }
+      FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!fd.open() && errno == ENOENT) continue;
+      if (!fd.open()) return nullptr;
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;  // a live claim
       struct stat locked {};
-      if (::fstat(fd, &locked) == 0 && locked.st_size == 0 && names_file(path, locked)) {
+      if (::fstat(fd.get(), &locked) == 0 && locked.st_size == 0 && names_file(path, locked)) {
         outcome = Outcome::Claimed;
-        return std::unique_ptr<Claim>(new Claim(fd, locked));
+        return std::unique_ptr<Claim>(new Claim(std::move(fd), locked));
       }
-      ::close(fd);
       continue;  // it changed meanwhile: look again
     }
     if (errno != ENOENT) return nullptr;
     // A new claim appears under its name already locked: made as a
     // temporary, then given the name unless someone else was quicker.
     std::string temporary;
-    const int fd = create_temporary(path, temporary);
-    if (fd < 0) return nullptr;
+    FileDescriptor fd = create_temporary(path, temporary);
+    if (!fd.open()) return nullptr;
     struct stat made {};
-    if (::fchmod(fd, ReplacementFile::new_file_mode()) == 0 && ::fstat(fd, &made) == 0 &&
-        rename_to_new_name(temporary, path)) {
+    if (::fchmod(fd.get(), ReplacementFile::new_file_mode()) == 0 &&
+        ::fstat(fd.get(), &made) == 0 && rename_to_new_name(temporary, path)) {
       outcome = Outcome::Claimed;
-      return std::unique_ptr<Claim>(new Claim(fd, made));
+      return std::unique_ptr<Claim>(new Claim(std::move(fd), made));
     }
     const int error = errno;
     ::unlink(temporary.c_str());
-    ::close(fd);
     errno = error;
     if (error != EEXIST) return nullptr;
     outcome = Outcome::Taken;  // unless it turns out to be abandoned
   }
   return nullptr;  // it kept changing: someone else is busy with it
 }
-
-Claim::~Claim() { ::close(fd_); }
 
 }  // namespace media

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "media/file_descriptor.h"
+
 namespace media {
 
 class ReplacementFile {
@@ -32,7 +34,7 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // Puts the file under the destination's name. false when a step failed;
   // a destination that has become a link, a folder or a device, or a
   // temporary that something else has taken the place of, is never
@@ -49,10 +51,12 @@ class ReplacementFile {
   static mode_t mode_to_keep(const std::string& path);
 
  private:
-  ReplacementFile(int fd, std::string temporary, std::string destination)
-      : fd_(fd), temporary_(std::move(temporary)), destination_(std::move(destination)) {}
+  ReplacementFile(FileDescriptor fd, std::string temporary, std::string destination)
+      : fd_(std::move(fd)),
+        temporary_(std::move(temporary)),
+        destination_(std::move(destination)) {}
 
-  int fd_;
+  FileDescriptor fd_;
   std::string temporary_;  // empty once renamed
   std::string destination_;
 };
@@ -70,17 +74,14 @@ class Claim {
   };
   // The claim on `path`, or null when `outcome` is not Claimed.
   static std::unique_ptr<Claim> make(const std::string& path, Outcome& outcome);
-  ~Claim();
-  Claim(const Claim&) = delete;
-  Claim& operator=(const Claim&) = delete;
 
   // The claimed file as it was claimed.
   const struct stat& file() const { return file_; }
 
  private:
-  Claim(int fd, const struct stat& file) : fd_(fd), file_(file) {}
+  Claim(FileDescriptor fd, const struct stat& file) : fd_(std::move(fd)), file_(file) {}
 
-  int fd_;
+  FileDescriptor fd_;  // holds the lock
   struct stat file_;
 };
 

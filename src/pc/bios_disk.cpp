@@ -12,6 +12,7 @@ template <typename Call>
 uint8_t disk_call(Call call) {
   pc::Machine& m = machine();
   m.spend(pc::BIOS_CALL_US);
+  m.reports.disk_call();
   const uint8_t status = call(m.diskettes);
   m.drive_busy(m.diskettes.busy_us());
   return status;

@@ -13,6 +13,7 @@ uint16_t bios_key_read() {
   pc::Machine& m = machine();
   m.spend(pc::BIOS_CALL_US);
   if (m.keyboard.empty()) {
+    m.reports.key_wait();
     m.frontend().wait_for_key();
     m.clock.catch_up();
   }

@@ -24,6 +24,7 @@ struct DiskFault {
   DiskOperation operation = DiskOperation::Any;
   uint8_t status = 0x10;  // CRC error
   int count = ALWAYS;     // calls it still spoils
+  bool operator==(const DiskFault&) const = default;
 };
 
 // Reads DRIVE:CYLINDER:HEAD[:SECTOR]:OPERATION[:STATUS[:COUNT]]: drive a or

@@ -23,6 +23,8 @@
 #include "pc/clock.h"
 #include "pc/diskette_drive.h"
 #include "pc/drive_timing.h"
+#include "pc/memory.h"
+#include "pc/track_capture.h"
 
 namespace pc {
 
@@ -74,12 +76,30 @@ class DisketteSystem {
   // for the call it is told of).
   uint64_t busy_us() const { return busy_us_; }
 
-  // The BIOS stops the motors `motor_off_us` after the last call; a copy
-  // left unfinished then is over. Looked at whenever the PC spends time.
-  void stop_idle_motors(uint64_t motor_off_us);
+  // The drives step, settle and stop their motors as the diskette
+  // parameter table that int 1Eh points at in `memory` says, which the
+  // program may tune; until this is called, as DOS's own table says.
+  void take_parameters_from(AddressSpace& memory) { memory_ = &memory; }
+  // The BIOS stops the motors the table's motor-off delay after the last
+  // call; a copy left unfinished then is over. Looked at whenever the PC
+  // spends time.
+  void stop_idle_motors();
 
   void set_digital_output(uint8_t value) { digital_output_ = value; }
   uint8_t digital_output() const { return digital_output_; }
+
+  // The file or device a drive holds and its kind, as a report names them.
+  struct MediumName {
+    std::string path, format;  // empty for an empty drive
+  };
+  MediumName held(uint8_t drive) const;
+  // What the last write, verify or format on `drive` reached: the file of
+  // a copy, also once an autoloader has brought in the next blank.
+  const MediumName& written_to(uint8_t drive) const { return written_to_[drive]; }
+  // The tracks read, and written and verified, through each drive.
+  const TrackCapture& capture(uint8_t drive) const { return capture_[drive]; }
+  // The last int 13h call, done.
+  const DiskCall& last_call() const { return last_call_; }
 
   // Told of every int 13h call once it is done (tests record the program's
   // calls with it).
@@ -100,8 +120,15 @@ class DisketteSystem {
                       uint8_t sector, uint8_t count, Serve serve);
 
   DisketteDrive drives_[DRIVES];
+  TrackCapture capture_[DRIVES];
+  MediumName written_to_[DRIVES];
+  DiskCall last_call_;
   uint8_t head_cylinder_[DRIVES] = {};  // where each head stands
+  // The diskette parameter table in force.
+  const uint8_t* parameters() const;
+
   const Clock* clock_ = nullptr;
+  AddressSpace* memory_ = nullptr;
   DriveSpeed speed_ = DriveSpeed::Instant;
   uint64_t busy_us_ = 0;
   std::optional<uint64_t> motors_idle_since_us_;  // while they run: the end of the last call

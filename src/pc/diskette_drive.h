@@ -56,6 +56,8 @@ class DisketteDrive {
   bool empty() const { return !image_; }
   // The file of the diskette in the drive, or null.
   const std::string* path() const { return image_ ? &image_->path() : nullptr; }
+  // The kind of medium in the drive ("raw", "IMD", "drive", ...), or empty.
+  std::string format_name() const { return image_ ? image_->format_name() : std::string(); }
   // What the drive holds, in a few words: "copy-03.img [auto 3, blank]",
   // "master.imd [IMD, src, ro]"; a raw image's format, the rule, is named
   // only when `name_raw`: "master.img [raw]".

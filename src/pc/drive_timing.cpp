@@ -6,18 +6,14 @@ namespace pc {
 
 namespace {
 
-// A 5¼-inch double-density drive on the PC.
-constexpr DriveFigures REAL_DRIVE = {
-    // 300 revolutions a minute.
-    .revolution_us = 200'000,
-    // Step rate Dh in the diskette parameter table: (16 - 13) × 2 ms at 250 kbit/s.
-    .step_us = 6'000,
-    // Head settle time in the same table: 0Fh, 15 ms.
-    .settle_us = 15'000,
-    // Gap 3 (50h bytes as the format writes it) and the sync bytes ahead of
-    // each address mark, about 90 bytes at 32 µs a byte (250 kbit/s).
-    .address_gap_us = 2'900,
-};
+// A 5¼-inch double-density drive turns 300 times a minute.
+constexpr uint64_t REVOLUTION_US = 200'000;
+// Gap 3 (50h bytes as the format writes it) and the sync bytes ahead of
+// each address mark, about 90 bytes at 32 µs a byte (250 kbit/s).
+constexpr uint64_t ADDRESS_GAP_US = 2'900;
+// The controller's step-rate code n steps every (16 − n) units, of 2 ms
+// at the 250 kbit/s of a double-density diskette.
+constexpr uint64_t STEP_UNIT_US = 2'000;
 
 }  // namespace
 
@@ -36,12 +32,18 @@ std::optional<DriveSpeed> parse_drive_speed(const std::string& name) {
   return std::nullopt;
 }
 
-DriveFigures drive_figures(DriveSpeed speed) {
+DriveFigures drive_figures(DriveSpeed speed, const uint8_t* parameters) {
+  const DriveFigures real = {
+      .revolution_us = REVOLUTION_US,
+      .step_us = (16 - uint64_t(parameters[DISK_PARAMETER_STEP_RATE] >> 4)) * STEP_UNIT_US,
+      .settle_us = uint64_t(parameters[DISK_PARAMETER_HEAD_SETTLE]) * 1'000,
+      .address_gap_us = ADDRESS_GAP_US,
+  };
   switch (speed) {
-    case DriveSpeed::Real: return REAL_DRIVE;
+    case DriveSpeed::Real: return real;
     case DriveSpeed::Fast:
-      return {FAST_SCALE.of(REAL_DRIVE.revolution_us), FAST_SCALE.of(REAL_DRIVE.step_us),
-              FAST_SCALE.of(REAL_DRIVE.settle_us), FAST_SCALE.of(REAL_DRIVE.address_gap_us)};
+      return {FAST_SCALE.of(real.revolution_us), FAST_SCALE.of(real.step_us),
+              FAST_SCALE.of(real.settle_us), FAST_SCALE.of(real.address_gap_us)};
     case DriveSpeed::Instant: break;
   }
   return {0, 0, 0, 0};

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/hardware.h"
+
 namespace pc {
 
 enum class DriveSpeed {
@@ -43,8 +45,10 @@ struct DriveFigures {
   uint64_t address_gap_us;  // the gap that opens each slot, ahead of its address mark
 };
 
-// The figures of a drive running at `speed` (all 0 for Instant).
-DriveFigures drive_figures(DriveSpeed speed);
+// The figures of a drive running at `speed` (all 0 for Instant), stepping
+// and settling as the diskette parameter table `parameters` says, as the
+// BIOS programs the controller from it.
+DriveFigures drive_figures(DriveSpeed speed, const uint8_t* parameters = DOS_DISK_PARAMETERS);
 
 // Moving the head from cylinder `from` to `to`: the steps and the settle
 // (nothing when it stays).

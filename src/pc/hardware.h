@@ -48,6 +48,13 @@ constexpr uint8_t DISK_PARAMETER_VECTOR = 0x1E;
 constexpr int DISK_PARAMETER_STEP_RATE = 0;    // step rate (high nibble), head unload
 constexpr int DISK_PARAMETER_MOTOR_OFF = 2;    // motor-off delay in timer ticks
 constexpr int DISK_PARAMETER_HEAD_SETTLE = 9;  // head settle time in ms
+constexpr int DISK_PARAMETER_BYTES = 11;
+// The table as DOS 3.3 leaves it for 5¼-inch drives: step rate Dh (6 ms at
+// 250 kbit/s) and head unload, head load, motor-off delay 37 ticks (two
+// seconds), sector size code, sectors per track, gap, data length, format
+// gap, format fill byte, head settle 15 ms, motor start.
+constexpr uint8_t DOS_DISK_PARAMETERS[DISK_PARAMETER_BYTES] = {0xDF, 0x02, 0x25, 0x02, 0x09, 0x2A,
+                                                               0xFF, 0x50, 0xF6, 0x0F, 0x08};
 
 // ---- What the program's use of the hardware costs on the virtual PC ----
 constexpr uint64_t BIOS_CALL_US = 20;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "media/file_descriptor.h"
 #include "media/replacement_file.h"
 
 namespace pc {
@@ -50,12 +51,11 @@ int close_replacement(void* cookie) {
 }  // namespace
 
 std::FILE* open_regular_file(const fs::path& path, const char* mode) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  media::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
-  std::FILE* file = nullptr;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, mode);
-  if (!file) ::close(fd);
+  if (!fd.open() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  std::FILE* file = ::fdopen(fd.get(), mode);
+  if (file) fd.release();  // the stream closes it
   return file;
 }
 

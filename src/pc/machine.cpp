@@ -1,6 +1,8 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "pc/hardware.h"
 
@@ -10,13 +12,8 @@ namespace {
 
 Machine* current = nullptr;
 
-// Where DOS keeps its copy of the diskette parameter table, and the table
-// itself as DOS 3.3 leaves it for 5¼-inch drives: step rate/head unload,
-// head load, motor-off delay, sector size code, sectors per track, gap,
-// data length, format gap, format fill byte, head settle (ms), motor start.
+// Where DOS keeps its copy of the diskette parameter table.
 constexpr uint16_t DISK_PARAMETER_OFFSET = 0x0522;
-constexpr uint8_t DISK_PARAMETERS[11] = {0xDF, 0x02, 0x25, 0x02, 0x09, 0x2A,
-                                         0xFF, 0x50, 0xF6, 0x0F, 0x08};
 
 }  // namespace
 
@@ -30,12 +27,13 @@ Machine::Machine(const MachineOptions& options, Frontend& frontend)
       options_(options),
       frontend_(frontend) {
   uint8_t* table = memory.at(0, DISK_PARAMETER_OFFSET);
-  for (size_t i = 0; i < sizeof DISK_PARAMETERS; ++i) table[i] = DISK_PARAMETERS[i];
+  std::copy(std::begin(DOS_DISK_PARAMETERS), std::end(DOS_DISK_PARAMETERS), table);
   uint8_t* vector = memory.at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
   vector[0] = DISK_PARAMETER_OFFSET & 0xFF;
   vector[1] = DISK_PARAMETER_OFFSET >> 8;
   vector[2] = vector[3] = 0;
   diskettes.set_timing(clock, options.drive_speed);
+  diskettes.take_parameters_from(memory);
   current = this;
   frontend_.attach(*this);
 }
@@ -50,14 +48,7 @@ void Machine::spend(uint64_t us) {
   frontend_.on_activity();
 }
 
-void Machine::run_timers() { diskettes.stop_idle_motors(motor_off_delay_us()); }
-
-uint64_t Machine::motor_off_delay_us() {
-  const uint8_t* vector = memory.at(0, uint16_t(DISK_PARAMETER_VECTOR * 4));
-  const uint8_t* table =
-      memory.at(uint16_t(vector[2] | vector[3] << 8), uint16_t(vector[0] | vector[1] << 8));
-  return uint64_t(table[DISK_PARAMETER_MOTOR_OFF]) * MICROSECONDS_PER_DAY / TICKS_PER_DAY;
-}
+void Machine::run_timers() { diskettes.stop_idle_motors(); }
 
 void Machine::drive_busy(uint64_t us) {
   if (us == 0) return;

@@ -15,6 +15,7 @@
 #include "pc/keyboard_buffer.h"
 #include "pc/memory.h"
 #include "pc/video_adapter.h"
+#include "pc/work_reports.h"
 
 namespace pc {
 
@@ -56,6 +57,7 @@ class Machine {
   DosArena arena;
   DosFiles files;
   DisketteSystem diskettes;
+  WorkReports reports;
 
   Frontend& frontend() { return frontend_; }
   const MachineOptions& options() const { return options_; }
@@ -82,8 +84,6 @@ class Machine {
 
  private:
   void update_speaker(uint8_t old_gate);
-  // The motor-off delay of the diskette parameter table int 1Eh points at.
-  uint64_t motor_off_delay_us();
 
   MachineOptions options_;
   Frontend& frontend_;

@@ -52,6 +52,18 @@ uint8_t bios_disk_verify(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t 
 uint8_t bios_disk_format(uint8_t drive, uint8_t head, uint8_t cylinder, uint8_t count,
                          const uint8_t* address_fields);  // 05h
 
+// ---- The program's reports (no PC service) ----
+// The platform keeps a record of each load and copy (a run log, a word on
+// the status line). A load from `drive` ended with `result`: 0, or 1 when
+// it failed. Copy number `copy` onto `drive` ended with `error`: 0 when it
+// was written and verified, else the code the "Copy Error" box shows. The
+// diskette's format: `sides` (2, else one side), `tracks` and `sectors` of
+// 512 bytes per track.
+void platform_load_ended(uint8_t drive, int16_t result, uint8_t sides, uint8_t tracks,
+                         uint8_t sectors);
+void platform_copy_ended(uint8_t drive, int16_t copy, int16_t error, uint8_t sides, uint8_t tracks,
+                         uint8_t sectors);
+
 // ---- I/O ports ----
 uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);

@@ -94,7 +94,7 @@ TEST_F(ClusterMap, EveryNonzeroEntryIsAStarBadClustersAndEndsOfChainsToo) {
   show_cluster_map(A, map_buffer);
 
   std::string marks(LAST_360K + 1, '.');
-  for (size_t n : {0, 1, 2, 77, 160, 355}) marks[n] = '*';
+  for (const size_t n : {0u, 1u, 2u, 77u, 160u, 355u}) marks[n] = '*';
   expect_rows(script, 0, map_window(marks));
   EXPECT_EQ(script.row(0, 15), inside(7, 72, " Cluster 350 .....*"));
 }

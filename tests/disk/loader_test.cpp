@@ -68,7 +68,7 @@ TEST_F(Loader, A360KSampleFillsEveryBufferWithOneReadPerTrack) {
   EXPECT_EQ(copies_made, 0);
   for (int c = 0; c < CYLINDERS; ++c) {
     SCOPED_TRACE(c);
-    const auto track = image.begin() + long(c * 2 * TRACK_360K);
+    const auto track = image.begin() + long(size_t(c) * 2 * TRACK_360K);
     EXPECT_TRUE(std::equal(track, track + TRACK_360K, track_image.head0[c]));
     EXPECT_TRUE(std::equal(track + TRACK_360K, track + 2 * TRACK_360K, track_image.head1[c]));
   }
@@ -115,7 +115,7 @@ TEST_F(Loader, A160KSourceFillsOnlyTheHead0BuffersWith4096Bytes) {
   EXPECT_EQ(source_format, 1);
   for (int c = 0; c < CYLINDERS; ++c) {
     SCOPED_TRACE(c);
-    const auto track = image.begin() + long(c * TRACK_160K);
+    const auto track = image.begin() + long(size_t(c) * TRACK_160K);
     EXPECT_TRUE(std::equal(track, track + TRACK_160K, track_image.head0[c]));
     EXPECT_TRUE(std::all_of(track_image.head0[c] + TRACK_160K,
                             track_image.head0[c] + TRACK_BUFFER_SIZE,

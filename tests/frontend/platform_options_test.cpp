@@ -17,7 +17,7 @@ TEST(PlatformOptions, TakesThePlatformsOptionsAndLeavesTheRest) {
   EXPECT_EQ(o->machine.dos_major, 2);
   EXPECT_EQ(o->machine.dos_minor, 11);
   EXPECT_EQ(o->machine.free_paragraphs, pc::paragraphs_for_kb(380));
-  EXPECT_EQ(o->faults, std::vector<std::string>{"a:1:0:read"});
+  EXPECT_EQ(o->faults, (std::vector<pc::DiskFault>{{0, 1, 0, 0, pc::DiskOperation::Read}}));
   EXPECT_EQ(o->program_arguments, (std::vector<std::string>{"my.cnf", "--mono"}));
 }
 
@@ -65,5 +65,72 @@ TEST(PlatformOptions, MistakesAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(parse_platform_options(args, error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PlatformOptions, ABatchRunTakesItsCopiesAndInstantDrivesUnlessTold) {
+  struct Case {
+    std::vector<std::string> args;
+    int copies;
+    pc::DriveSpeed speed;
+  } cases[] = {
+      {{"--batch", "12", "-a", "m.img", "-b", "c-%02d.img"}, 12, pc::DriveSpeed::Instant},
+      {{"--batch", "1", "-a", "m.img", "-b", "c.img", "--drive-speed", "fast"},
+       1,
+       pc::DriveSpeed::Fast},
+      {{"--drive-speed", "real", "--batch", "9999", "-a", "m.img", "-b", "c.img"},
+       9999,
+       pc::DriveSpeed::Real},
+      {{"-a", "m.img"}, 0, pc::DriveSpeed::Fast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    std::string error;
+    auto o = parse_platform_options(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->batch_copies, c.copies);
+    EXPECT_EQ(o->machine.drive_speed, c.speed);
+  }
+}
+
+TEST(PlatformOptions, TheLogAndVerifyTakeTheirFiles) {
+  std::string error;
+  auto logged = parse_platform_options({"--log", "run.log", "-a", "m.img"}, error);
+  ASSERT_TRUE(logged) << error;
+  EXPECT_EQ(logged->log_file, "run.log");
+  auto verify = parse_platform_options({"--verify", "m.img", "c1.img", "imd:c2.dat"}, error);
+  ASSERT_TRUE(verify) << error;
+  EXPECT_EQ(verify->verify_master, "m.img");
+  EXPECT_EQ(verify->program_arguments, (std::vector<std::string>{"c1.img", "imd:c2.dat"}));
+}
+
+TEST(PlatformOptions, BatchLogAndVerifyMistakesAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--batch", "0", "-a", "m", "-b", "c"},
+       "--batch 0: expected a number of copies from 1 to 9999"},
+      {{"--batch", "10000", "-a", "m", "-b", "c"},
+       "--batch 10000: expected a number of copies from 1 to 9999"},
+      {{"--batch", "x", "-a", "m", "-b", "c"},
+       "--batch x: expected a number of copies from 1 to 9999"},
+      {{"--batch", "3", "-a", "m"},
+       "--batch needs the source in -a and the copies' diskette in -b"},
+      {{"--batch", "3", "-b", "c"},
+       "--batch needs the source in -a and the copies' diskette in -b"},
+      {{"--log", ""}, "--log needs a file name"},
+      {{"--log"}, "option --log needs a value"},
+      {{"--verify", "m.img"}, "--verify m.img: name the copies to compare after it"},
+      {{"--verify", "m.img", "-a", "x", "c.img"},
+       "--verify reads files itself: it takes no -a, -b, --batch, --log or --fault"},
+      {{"--verify", "m.img", "c.img", "--log", "run.log"},
+       "--verify reads files itself: it takes no -a, -b, --batch, --log or --fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::string error;
+    EXPECT_FALSE(parse_platform_options(c.args, error));
+    EXPECT_EQ(error, c.error);
   }
 }

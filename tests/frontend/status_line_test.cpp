@@ -226,3 +226,85 @@ TEST(StatusLine, WrapsWordsIntoLines) {
     EXPECT_EQ(frontend::wrap_words(c.text, c.width), c.lines);
   }
 }
+
+TEST(StatusLine, ANoticeNamesARawImageWhereTheLineWithoutItDoes) {
+  const Utf8Locale locale;
+  const pc::DriveDescription named_b{"c-2.img", "raw, auto 2, blank"},
+      plain_b{"c-2.img", "auto 2, blank"};
+  const std::string notice = "c-1.img verified (3.1 s)";
+  struct Case {
+    const char* name;
+    pc::DriveDescription named_a, plain_a;
+    std::string line;
+  } cases[] = {
+      {"both named there",
+       {"m.img", "raw, src, ro"},
+       {"m.img", "src, ro"},
+       " c-1.img verified (3.1 s)   B: c-2.img [raw, auto 2, blank]       F12 diskettes "},
+      {"neither named there",
+       {"master-of-the-collection.img", "raw, src, ro"},
+       {"master-of-the-collection.img", "src, ro"},
+       " c-1.img verified (3.1 s)   B: c-2.img [auto 2, blank]            F12 diskettes "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(narrow(frontend::status_line_with_notice(
+                  notice, 1, {c.named_a, named_b, c.plain_a, plain_b}, {}, 80)),
+              c.line);
+  }
+}
+
+TEST(StatusLine, ANoticeStandsBesideTheDriveItConcerns) {
+  const Utf8Locale locale;
+  const std::string verified = "copy-01.img verified (2.2 s)";
+  const pc::DriveDescription next{"copy-02.img", "auto 2, blank"};
+  const pc::DriveDescription empty{"empty", ""};
+  const std::string long_name = "/home/diskettes/archive/1987/utilities/disk-one-of-four.img";
+  struct Case {
+    const char* name;
+    std::string notice;
+    pc::DriveDescription drive;
+    uint8_t number;
+    frontend::StatusHint hint;
+    std::string line;
+  } cases[] = {
+      {"everything whole",
+       verified,
+       next,
+       1,
+       {},
+       " copy-01.img verified (2.2 s)   B: copy-02.img [auto 2, blank]    F12 diskettes "},
+      {"the F12 hint gives way first",
+       verified,
+       next,
+       1,
+       {pc::DriveSpeed::Instant, {}},
+       " copy-01.img verified (2.2 s)   B: copy-02.img [auto 2, blank]   instant drives "},
+      {"a note of F12 stays",
+       "copy-01.img failed (code 16)",
+       next,
+       0,
+       {pc::DriveSpeed::Fast, frontend::F12Note::Cancelled},
+       " copy-01.img failed (code 16)   A: copy-02.img [auto 2, blank]   F12: cancelled "},
+      {"a long name keeps its ends",
+       verified,
+       {long_name, "blank"},
+       1,
+       {},
+       " copy-01.img verified (2.2 s)   B: /home/diskettes/archi…s/disk-one-of-four.img "},
+      {"a long notice keeps its start",
+       "copy-01.img verified (2.2 s); the log was not written: run.log: No space left on device",
+       empty,
+       1,
+       {},
+       " copy-01.img verified (2.2 s); the log was not written: run.log: No…   B: empty "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frontend::DriveDescriptions drives =
+        c.number == 0 ? frontend::DriveDescriptions{c.drive, empty, c.drive, empty}
+                      : frontend::DriveDescriptions{empty, c.drive, empty, c.drive};
+    EXPECT_EQ(narrow(frontend::status_line_with_notice(c.notice, c.number, drives, c.hint, 80)),
+              c.line);
+  }
+}

@@ -99,7 +99,8 @@ TEST_F(Images, OfEveryKnownSizeHoldTheirSectorsWhereARawImageKeepsThem) {
     EXPECT_FALSE(image->blank());
     const uint8_t last = uint8_t(c.cylinders - 1), top = uint8_t(c.heads - 1);
     for (auto [cy, h, s] : {std::tuple{0, 0, 1}, {0, 0, 2}, {last, top, c.sectors}, {1, top, 3}}) {
-      const size_t offset = ((size_t(cy) * c.heads + h) * c.sectors + s - 1) * SECTOR;
+      const size_t offset =
+          ((size_t(cy) * c.heads + size_t(h)) * c.sectors + size_t(s) - 1) * SECTOR;
       EXPECT_EQ(read(*image, uint8_t(cy), uint8_t(h), uint8_t(s)), slice(bytes, offset, SECTOR));
       EXPECT_EQ(last_status, media::DISK_OK);
     }

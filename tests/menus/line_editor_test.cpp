@@ -20,7 +20,7 @@ constexpr int FIELD_ROW = 6, FIELD_COLUMN = 16, FIELD_CELLS = 12;
 // `text` (UTF-8) padded with blanks to FIELD_CELLS characters.
 std::string field(const std::string& text) {
   size_t characters = 0;
-  for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return text + std::string(FIELD_CELLS - characters, ' ');
 }
 

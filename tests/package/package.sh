@@ -13,7 +13,8 @@ BUILD=${2:?usage: $0 path/to/repo build-folder}
 set -- "$BUILD/root/usr/bin/vantrel"
 source "$REPO/tests/e2e/lib.sh"
 
-output=$(BUILD="$BUILD" bash "$REPO/scripts/package" 2>"$WORKDIR/package.log") ||
+# The release build users install, with no warning let through.
+output=$(BUILD="$BUILD" VANTREL_WERROR=ON bash "$REPO/scripts/package" 2>"$WORKDIR/package.log") ||
   { cat "$WORKDIR/package.log" >&2; fail "scripts/package failed"; }
 deb=$(tail -1 <<<"$output")
 [[ $deb == *.deb && -f $deb ]] || fail "the last line names no package: $output"

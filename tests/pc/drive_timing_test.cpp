@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "pc/clock.h"
 #include "pc/diskette_controller.h"
+#include "pc/hardware.h"
+#include "pc/memory.h"
 #include "support/temp_dir.h"
 
 using pc::DriveSpeed;
@@ -125,4 +129,47 @@ TEST(DriveTiming, DrivesChargeSeeksAndRotationOnTheClock) {
     EXPECT_EQ(disks.busy_us(), s.busy_us);
     clock.spend(disks.busy_us());
   }
+}
+
+// The drives step, settle and stop their motors as the diskette parameter
+// table that int 1Eh points at says, as the program tunes it: step-rate
+// code Ch steps in 8 ms, a head settle of 0 takes none, a motor-off delay
+// of 18 ticks stops the motors a second after the last call.
+TEST(DriveTiming, TheLiveParameterTableGovernsStepsSettleAndTheMotors) {
+  TempDir dir;
+  write_file(dir.file("disk.img"), std::vector<uint8_t>(368'640));
+  pc::AddressSpace memory;
+  constexpr uint16_t TABLE = 0x0600;
+  std::copy(std::begin(pc::DOS_DISK_PARAMETERS), std::end(pc::DOS_DISK_PARAMETERS),
+            memory.at(0, TABLE));
+  uint8_t* vector = memory.at(0, pc::DISK_PARAMETER_VECTOR * 4);
+  vector[0] = TABLE & 0xFF, vector[1] = TABLE >> 8, vector[2] = vector[3] = 0;
+  pc::Clock clock(pc::Clock::Mode::Virtual);
+  pc::DisketteSystem disks;
+  disks.set_timing(clock, DriveSpeed::Real);
+  disks.take_parameters_from(memory);
+  std::string error;
+  ASSERT_TRUE(disks.insert(0, dir.file("disk.img"), error)) << error;
+  std::vector<uint8_t> sector(512);
+
+  // DOS's own table: from cylinder 3 back to 0, three steps of 6 ms and the settle.
+  disks.read(0, 0, 3, 1, 1, sector.data());
+  disks.reset();
+  EXPECT_EQ(disks.busy_us(), 3 * 6'000 + 15'000u);
+  // Tuned as the program tunes it.
+  memory.at(0, TABLE)[pc::DISK_PARAMETER_STEP_RATE] = 0xCF;
+  memory.at(0, TABLE)[pc::DISK_PARAMETER_HEAD_SETTLE] = 0;
+  memory.at(0, TABLE)[pc::DISK_PARAMETER_MOTOR_OFF] = 18;
+  disks.read(0, 0, 3, 1, 1, sector.data());
+  disks.reset();
+  EXPECT_EQ(disks.busy_us(), 3 * 8'000u);
+
+  clock.spend(disks.busy_us());
+  disks.set_digital_output(0x1C);  // A:'s motor on
+  clock.spend(900'000);
+  disks.stop_idle_motors();
+  EXPECT_EQ(disks.digital_output(), 0x1C) << "still within the motor-off delay";
+  clock.spend(100'000);
+  disks.stop_idle_motors();
+  EXPECT_EQ(disks.digital_output(), 0x0C) << "18 ticks, about a second, after the last call";
 }
