@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <functional>
 
 #include "pc/pc.h"
 
@@ -84,31 +84,14 @@ void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) 
   window_goto(&w, row, col);
 }
 
-// Where a formatted operation's text goes: through the character
-// operation onto the active window, onto it as glyphs (control codes
-// included), or into a window's content buffer.
-enum class Destination { SCREEN, GLYPHS, CONTENTS };
-
 // The formatter of the formatted operations: formats the whole text into
-// a buffer of its own, then hands it byte by byte, up to its NUL, to the
-// destination's character operation, in `attribute` or else the window's
-// text attribute. −1 without a window.
-__attribute__((format(printf, 3, 0))) int16_t write_formatted(
-    Destination destination, Window* window, const char* format, va_list values,
-    std::optional<uint16_t> attribute = std::nullopt) {
-  if (!window) return -1;
+// a buffer of its own, then hands it byte by byte, up to its NUL, to
+// `put`, the character operation of the output.
+__attribute__((format(printf, 1, 0))) void write_formatted(
+    const char* format, va_list values, const std::function<void(uint8_t)>& put) {
   char text[FORMAT_BUFFER_SIZE];
   std::vsnprintf(text, sizeof text, format, values);
-  const uint16_t attr = attribute.value_or(window->text_attr);
-  for (const char* p = text; *p; ++p) {
-    const auto character = uint8_t(*p);
-    switch (destination) {
-      case Destination::SCREEN: window_putc_color(attr, character); break;
-      case Destination::GLYPHS: put_on_screen(*window, attr, character, Step::ON); break;
-      case Destination::CONTENTS: window_buffer_putc(*window, attr, character); break;
-    }
-  }
-  return 0;
+  for (const char* p = text; *p; ++p) put(uint8_t(*p));
 }
 
 }  // namespace
@@ -130,28 +113,34 @@ int16_t window_putc_color(uint16_t attribute, uint8_t character) {
 }
 
 int16_t window_printf(const char* format, ...) {
+  if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  const int16_t result = write_formatted(Destination::SCREEN, active_window, format, values);
+  write_formatted(format, values, [](uint8_t character) { window_putc(character); });
   va_end(values);
-  return result;
+  return 0;
 }
 
 int16_t window_printf_glyphs(const char* format, ...) {
+  if (!active_window) return -1;
+  Window& window = *active_window;
   va_list values;
   va_start(values, format);
-  const int16_t result = write_formatted(Destination::GLYPHS, active_window, format, values);
+  write_formatted(format, values, [&window](uint8_t character) {
+    put_on_screen(window, window.text_attr, character, Step::ON);
+  });
   va_end(values);
-  return result;
+  return 0;
 }
 
 int16_t window_printf_color(uint16_t attribute, const char* format, ...) {
+  if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  const int16_t result =
-      write_formatted(Destination::SCREEN, active_window, format, values, attribute);
+  write_formatted(format, values,
+                  [attribute](uint8_t character) { window_putc_color(attribute, character); });
   va_end(values);
-  return result;
+  return 0;
 }
 
 void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
@@ -175,7 +164,9 @@ void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
 void window_printf_attr(Window& window, uint16_t attribute, const char* format, ...) {
   va_list values;
   va_start(values, format);
-  write_formatted(Destination::CONTENTS, &window, format, values, attribute);
+  write_formatted(format, values, [&window, attribute](uint8_t character) {
+    window_buffer_putc(window, attribute, character);
+  });
   va_end(values);
 }
 

@@ -174,27 +174,39 @@ TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
   EXPECT_EQ(page.row(1), pad("On red too.Next", 78));
 }
 
-TEST(HelpText, DuplicateLocationsTakeTheFirstRecord) {
-  ScratchPc f;
-  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 7}, {20, 0}}));
-  f.drive_c.write("VNTLHelp.TXT", "Second#First#");
-  load_help_index();
-  PageWindow page;
-  show_help_page(20, page.window);
-  EXPECT_EQ(page.row(0), pad("First", 78));
-}
-
-TEST(HelpText, AFileThatEndsBeforeItsHashStopsAtTheEnd) {
-  ScratchPc f;
-  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}, {21, 1000}}));
-  f.drive_c.write("VNTLHelp.TXT", "Cut short");
-  load_help_index();
-  PageWindow page;
-  show_help_page(20, page.window);
-  EXPECT_EQ(page.row(0), pad("Cut short", 78));
-  show_help_page(21, page.window);  // the offset lies past the end
-  EXPECT_EQ(page.row(0), pad("Cut short", 78));
-  EXPECT_EQ(window_get_cursor(page.window), 9);
+TEST(HelpText, APageRunsFromItsRecordsOffsetToItsHashOrTheFilesEnd) {
+  struct Case {
+    const char* what;
+    std::vector<IndexRecord> records;
+    std::string text;
+    std::vector<int16_t> shown;  // written one after the other into one page
+    std::string first_row;
+    uint16_t cursor;
+  } cases[] = {
+      {"of duplicate locations the first record counts",
+       {{20, 7}, {20, 0}},
+       "Second#First#",
+       {20},
+       "First",
+       5},
+      {"a text without its '#' ends with the file; an offset past the end adds nothing",
+       {{20, 0}, {21, 1000}},
+       "Cut short",
+       {20, 21},
+       "Cut short",
+       9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchPc f;
+    f.drive_c.write("VNTLHelp.INX", index_bytes(c.records));
+    f.drive_c.write("VNTLHelp.TXT", c.text);
+    load_help_index();
+    PageWindow page;
+    for (const int16_t location : c.shown) show_help_page(location, page.window);
+    EXPECT_EQ(page.row(0), pad(c.first_row, 78));
+    EXPECT_EQ(window_get_cursor(page.window), c.cursor);
+  }
 }
 
 TEST(HelpText, ErrorTextsNameTheInstalledPath) {
