@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "cli/config_argument.h"
+#include "cli/platform_options.h"
 #include "frontend/batch_frontend.h"
-#include "frontend/config_argument.h"
-#include "frontend/platform_options.h"
 #include "frontend/report_text.h"
 #include "frontend/run_log.h"
 #include "frontend/terminal.h"
@@ -36,7 +36,7 @@ std::filesystem::path installed_data_directory() {
 
 // Puts the images named with -a and -b into the drives and arms the faults.
 // false, after saying why on standard error, when an image is refused.
-bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions& options) {
+bool load_drives(pc::DisketteSystem& diskettes, const cli::PlatformOptions& options) {
   for (uint8_t drive = 0; drive < pc::DisketteSystem::DRIVES; ++drive) {
     if (!options.drive_image[drive]) continue;
     std::string error;
@@ -53,7 +53,7 @@ bool load_drives(pc::DisketteSystem& diskettes, const frontend::PlatformOptions&
 // load and copy it reports. The exit status, or 128 + the signal that
 // stopped it; `stopped_by` says which.
 template <typename Shown>
-int run_program(const frontend::PlatformOptions& options, const frontend::ConfigArgument& config,
+int run_program(const cli::PlatformOptions& options, const cli::ConfigArgument& config,
                 Shown& shown, const pc::WorkReports::Listener& heard, int& stopped_by) {
   stopped_by = 0;
   try {
@@ -91,13 +91,13 @@ int main(int argc, char** argv) {
   // passes the limit (EFBIG), as a full disk does; it does not end Vantrel.
   std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
-  auto options = frontend::parse_platform_options({argv + 1, argv + argc}, error);
+  auto options = cli::parse_platform_options({argv + 1, argv + argc}, error);
   if (!options) {
-    std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), frontend::USAGE_LINE);
+    std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), cli::USAGE_LINE);
     return 2;
   }
   if (options->show_help) {
-    std::printf("%s\n%s", frontend::USAGE_LINE, frontend::HELP_TEXT);
+    std::printf("%s\n%s", cli::USAGE_LINE, cli::HELP_TEXT);
     return 0;
   }
   if (options->show_version) {
@@ -107,10 +107,10 @@ int main(int argc, char** argv) {
   if (options->verify_master)
     return frontend::run_verify(*options->verify_master, options->program_arguments);
   options->machine.append_dir = installed_data_directory();
-  frontend::ConfigArgument config;
+  cli::ConfigArgument config;
   if (options->program_arguments.size() == 1)
-    config = frontend::config_argument(options->program_arguments[0], options->machine.c_root,
-                                       CONFIG_FILE_NAME_SIZE - 1);
+    config = cli::config_argument(options->program_arguments[0], options->machine.c_root,
+                                  CONFIG_FILE_NAME_SIZE - 1);
   if (!config.refusal.empty()) {
     std::fprintf(stderr, "vantrel: %s\n", config.refusal.c_str());
     return 2;

@@ -41,6 +41,7 @@ void BatchFrontend::report(const pc::DiskReport& report) {
   tally_.count(report);
   if (report.event != pc::DiskReport::Event::Copy) return;
   clear_progress();
+  reported_at_ = machine_->diskettes.last_call();
   std::fprintf(out_, "%s\n", batch_copy_line(report, tally_.made(), tally_.copies).c_str());
   std::fflush(out_);
 }
@@ -76,6 +77,10 @@ void BatchFrontend::write_console(std::string_view text) {
 
 void BatchFrontend::show_progress() {
   const pc::DiskCall& call = machine_->diskettes.last_call();
+  // Nothing moves between a copy's end and the next call of a drive (an
+  // error box answered, the next copy begun): no progress to show.
+  if (reported_at_ == call) return;
+  reported_at_.reset();
   if (const char letter = activity_of(call.function)) activity_ = letter;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_progress_ < PROGRESS_INTERVAL) return;

@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "frontend/report_text.h"
+#include "pc/diskette_controller.h"
 #include "pc/frontend.h"
 
 namespace frontend {
@@ -59,6 +61,7 @@ class BatchFrontend : public pc::Frontend {
   pc::Machine* machine_ = nullptr;
   BatchTally tally_;
   char activity_ = ' ';
+  std::optional<pc::DiskCall> reported_at_;  // the last call when a copy was reported
   std::chrono::steady_clock::time_point start_, last_progress_{};
 };
 

@@ -50,9 +50,9 @@ ReadOutcome read_all(media::DiskMedium& medium, const media::DiskGeometry& geome
     for (uint8_t h = 0; h < geometry.heads; ++h) {
       uint8_t* track = out.image.data() + geometry.track_offset(c, h);
       if (medium.read(c, h, 1, geometry.sectors, track) == media::DISK_OK) continue;
-      for (uint8_t s = 1; s <= geometry.sectors; ++s)
+      for (unsigned s = 1; s <= geometry.sectors; ++s)
         if (const uint8_t status =
-                medium.read(c, h, s, 1, track + size_t(s - 1) * media::SECTOR_BYTES)) {
+                medium.read(c, h, uint8_t(s), 1, track + size_t(s - 1) * media::SECTOR_BYTES)) {
           out.failure = "cylinder " + std::to_string(c) + " head " + std::to_string(h) +
                         " sector " + std::to_string(s) + " cannot be read: " + status_text(status);
           return out;
@@ -85,13 +85,13 @@ std::optional<SectorDifference> compare_sectors(const std::vector<uint8_t>& mast
   std::optional<SectorDifference> found;
   for (uint8_t c = 0; c < geometry.cylinders; ++c)
     for (uint8_t h = 0; h < geometry.heads; ++h)
-      for (uint8_t s = 1; s <= geometry.sectors; ++s) {
+      for (unsigned s = 1; s <= geometry.sectors; ++s) {
         const size_t offset = geometry.track_offset(c, h) + size_t(s - 1) * media::SECTOR_BYTES;
         const bool equal =
             offset + media::SECTOR_BYTES <= std::min(master.size(), copy.size()) &&
             std::memcmp(master.data() + offset, copy.data() + offset, media::SECTOR_BYTES) == 0;
         if (equal) continue;
-        if (!found) found = SectorDifference{c, h, s, 0};
+        if (!found) found = SectorDifference{c, h, uint8_t(s), 0};
         ++found->sectors;
       }
   return found;

@@ -202,24 +202,24 @@ bool DiskImage::begin_copy(const DiskGeometry& geometry) {
   std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path_, mode);
   if (!file || !format_->begin(file->fd(), geometry)) return false;
   copy_ = PendingCopy{std::move(file), geometry,
-                      std::vector<bool>(size_t(DRIVE_CYLINDERS) * MEDIUM_HEADS)};
+                      std::vector<bool>(size_t(medium_.cylinders()) * MEDIUM_HEADS)};
   return true;
 }
 
 bool DiskImage::write_whole(const DiskGeometry& geometry) {
   copy_->geometry = geometry;
   if (!format_->begin(copy_->file->fd(), geometry)) return false;
-  for (uint8_t c = 0; c < geometry.cylinders; ++c)
-    for (uint8_t h = 0; h < geometry.heads; ++h)
-      if (!format_->store(copy_->file->fd(), geometry, medium_, c, h)) return false;
+  for (unsigned c = 0; c < geometry.cylinders; ++c)
+    for (unsigned h = 0; h < geometry.heads; ++h)
+      if (!format_->store(copy_->file->fd(), geometry, medium_, uint8_t(c), uint8_t(h)))
+        return false;
   return true;
 }
 
 bool DiskImage::save_track(uint8_t cylinder, uint8_t head, bool written) {
   const DiskGeometry target = target_geometry();
   if (!copy_ && !begin_copy(target)) return false;
-  if (written && cylinder < DRIVE_CYLINDERS)
-    copy_->written[size_t(cylinder) * MEDIUM_HEADS + head] = true;
+  if (written) copy_->mark_written(cylinder, head);
   if (target != copy_->geometry) return write_whole(target);
   return format_->store(copy_->file->fd(), target, medium_, cylinder, head);
 }
@@ -233,9 +233,9 @@ VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t fi
   if (!format_->holds(copy_->file->fd(), geometry, medium_, cylinder, head, first, count))
     return VerifyOutcome::Differs;
   if (cylinder + 1 != geometry.cylinders || head + 1 != geometry.heads) return VerifyOutcome::Good;
-  for (uint8_t c = 0; c < geometry.cylinders; ++c)
-    for (uint8_t h = 0; h < geometry.heads; ++h)
-      if (!copy_->written[size_t(c) * MEDIUM_HEADS + h]) return VerifyOutcome::Incomplete;
+  for (unsigned c = 0; c < geometry.cylinders; ++c)
+    for (unsigned h = 0; h < geometry.heads; ++h)
+      if (!copy_->was_written(c, h)) return VerifyOutcome::Incomplete;
   if (!format_->complete(copy_->file->fd(), geometry, medium_)) return VerifyOutcome::Differs;
   return finish_copy();
 }
@@ -243,9 +243,13 @@ VerifyOutcome DiskImage::verify_track(uint8_t cylinder, uint8_t head, uint8_t fi
 // The copy takes the image's name only once it is whole and on the disk.
 VerifyOutcome DiskImage::finish_copy() {
   if (!copy_->file->commit()) return VerifyOutcome::Failed;
+  // What is at the name now is ours; when that cannot be told, the next
+  // look finds it changed and reads it again.
   struct stat s {};
-  fstat(copy_->file->fd(), &s);
-  identity_ = identity_of(s);
+  if (fstat(copy_->file->fd(), &s) == 0)
+    identity_ = identity_of(s);
+  else
+    identity_.reset();
   geometry_ = copy_->geometry;
   blank_ = false;
   claimed_ = false;

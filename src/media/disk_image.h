@@ -118,7 +118,15 @@ class DiskImage : public DiskMedium {
   struct PendingCopy {
     std::unique_ptr<ReplacementFile> file;
     DiskGeometry geometry{};
-    std::vector<bool> written;  // per track of the drive, cylinder × 2 + head
+    std::vector<bool> written;  // per track of the medium, cylinder × 2 + head
+    void mark_written(unsigned cylinder, unsigned head) {
+      if (const size_t i = size_t(cylinder) * MEDIUM_HEADS + head; i < written.size())
+        written[i] = true;
+    }
+    bool was_written(unsigned cylinder, unsigned head) const {
+      const size_t i = size_t(cylinder) * MEDIUM_HEADS + head;
+      return i < written.size() && written[i];
+    }
   };
 
   DiskImage(std::string path, std::string type, bool read_only);

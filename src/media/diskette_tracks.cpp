@@ -16,7 +16,8 @@ Diskette::Diskette(const DiskGeometry& geometry, const uint8_t* bytes)
   for (uint8_t c = 0; c < geometry.cylinders; ++c) {
     for (uint8_t h = 0; h < geometry.heads; ++h) {
       std::vector<AddressField> fields;
-      for (uint8_t s = 1; s <= geometry.sectors; ++s) fields.push_back({c, h, s, SECTOR_SIZE_CODE});
+      for (unsigned s = 1; s <= geometry.sectors; ++s)
+        fields.push_back({c, h, uint8_t(s), SECTOR_SIZE_CODE});
       format(c, h, fields);
       const uint8_t* source = bytes + geometry.track_offset(c, h);
       for (Sector& sector : track(c, h)) {
@@ -46,10 +47,11 @@ void Diskette::format(uint8_t cylinder, uint8_t head, const std::vector<AddressF
 
 void Diskette::track_image(const DiskGeometry& geometry, uint8_t cylinder, uint8_t head,
                            uint8_t* out) const {
-  for (uint8_t s = 1; s <= geometry.sectors; ++s, out += SECTOR_BYTES) {
-    const Sector* sector = has_track(cylinder, head)
-                               ? find(cylinder, head, {cylinder, head, s, SECTOR_SIZE_CODE})
-                               : nullptr;
+  for (unsigned s = 1; s <= geometry.sectors; ++s, out += SECTOR_BYTES) {
+    const Sector* sector =
+        has_track(cylinder, head)
+            ? find(cylinder, head, {cylinder, head, uint8_t(s), SECTOR_SIZE_CODE})
+            : nullptr;
     if (sector)
       std::memcpy(out, sector->data.data(), SECTOR_BYTES);
     else

@@ -146,10 +146,14 @@ uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 
 bool DisketteSystem::insert(uint8_t drive, const std::string& spec, std::string& error) {
   media::DiskSpec parsed;
+  if (drive >= DRIVES) {
+    error = "there is no drive " + std::string(1, char('A' + drive));
+    return false;
+  }
   if (!media::parse_disk_spec(spec, parsed, error)) return false;
-  const DisketteDrive& other = drives_[1 - drive];
+  const DisketteDrive& other = drives_[other_drive(drive)];
   if (!parsed.numbered && other.path() && same_file(*other.path(), parsed.path)) {
-    error = parsed.path + " is in drive " + char('A' + 1 - drive) + ": already";
+    error = parsed.path + " is in drive " + char('A' + other_drive(drive)) + ": already";
     return false;
   }
   return drives_[drive].insert(parsed, error);

@@ -115,8 +115,8 @@ uint8_t read_diskette(Drive& drive, media::DiskGeometry& geometry, std::vector<u
 // The program's format table: sectors 1 to 9 of 512 bytes.
 std::vector<media::AddressField> standard_fields(uint8_t cylinder, uint8_t head) {
   std::vector<media::AddressField> fields;
-  for (uint8_t s = 1; s <= media::GEOMETRY_360K.sectors; ++s)
-    fields.push_back({cylinder, head, s, media::SECTOR_SIZE_CODE});
+  for (unsigned s = 1; s <= media::GEOMETRY_360K.sectors; ++s)
+    fields.push_back({cylinder, head, uint8_t(s), media::SECTOR_SIZE_CODE});
   return fields;
 }
 

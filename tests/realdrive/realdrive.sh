@@ -19,7 +19,13 @@
 #     driver first: each of B:'s 80 tracks is formatted, written and read
 #     back, in that order, and holds the master's sectors;
 #   - a single-sided 160K master reads back whole; an empty drive refuses a
-#     copy with 80h; vantrel runs in the guest, its data files beside it.
+#     copy with 80h; vantrel runs in the guest, its data files beside it;
+#   - vantrel itself, in batch runs: a 360K master copied from drive to
+#     drive, verified against the master by --verify, B:'s image file equal
+#     to the master; the same with forced formatting (the configuration's
+#     setting), every track of B: formatted through the driver; and onto a
+#     write-protected diskette, a failed copy with the code the program
+#     gives for one.
 # Anything that keeps it from running (no QEMU, no kernel) fails it.
 set -euo pipefail
 tool=$(readlink -f "${1:?usage: $0 FLOPPY-TOOL VANTREL SAMPLES-DIR CACHE-DIR}")
@@ -173,3 +179,34 @@ expect empty_format 128
 grep -qx "version: $("$vantrel" --version)" output || fail "vantrel does not run in the guest"
 grep -qx "data: $(cd "$(dirname "$vantrel")/share" && find . -type f | sort | md5sum)" output ||
   fail "vantrel's data files did not reach the guest"
+
+# 4. vantrel's own batch runs from drive to drive.
+master 360k
+cp "$samples/sample-180k.img" data/other.img
+# The configuration file with forced formatting on: the colour defaults.
+{ printf '\000\003\000\004\001\016\003\000\004\000Y'; head -c 61 /dev/zero; printf '\001\000'; } \
+  >data/format.cnf
+[ "$(stat -c %s data/format.cnf)" = 74 ] || fail "the configuration file is not 74 bytes"
+noise b.img
+guest data/master.img:ro b.img '
+  $V --batch 1 -a /dev/fd0 -b /dev/fd1; echo batch=$?
+  $V --verify master.img /dev/fd1; echo verify=$?
+  $V --batch 1 -a /dev/fd0 -b /dev/fd1 format.cnf; echo batch_format=$?
+  $V --verify /dev/fd0 master.img; echo verify_a=$?
+  $T change /dev/fd1 "guest: change b other.img:ro"; echo change=$?
+  $V --batch 1 -a /dev/fd0 -b /dev/fd1; echo batch_protected=$?'
+expect batch 0
+expect verify 0
+grep -q "^/dev/fd1: identical$" output || fail "--verify did not find B: identical to the master"
+expect batch_format 0
+expect verify_a 0
+grep -q "^master.img: identical$" output || fail "--verify did not find the master identical to A:"
+expect change 0
+expect batch_protected 1
+grep -q "copy 1 of 1: /dev/fd1 failed: code 1 " output ||
+  fail "a copy onto a write-protected diskette did not fail with the program's code 1"
+cmp data/master.img b.img || fail "B:'s image file is not the master after vantrel's copies"
+# The forced formatting: B:'s 80 tracks formatted, each once, in the second run only.
+[ "$(commands format 1 | wc -l)" = 80 ] || fail "vantrel did not format B:'s 80 tracks ($(commands format 1 | wc -l))"
+[ "$(commands format 1 | sort -u | wc -l)" = 80 ] || fail "vantrel formatted some of B:'s tracks twice"
+echo "PASS"

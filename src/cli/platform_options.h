@@ -18,7 +18,7 @@
 #include "pc/disk_fault.h"
 #include "pc/machine.h"
 
-namespace frontend {
+namespace cli {
 
 struct PlatformOptions {
   pc::MachineOptions machine;
@@ -42,4 +42,4 @@ constexpr int MAX_BATCH_COPIES = 9999;
 extern const char* const USAGE_LINE;
 extern const char* const HELP_TEXT;
 
-}  // namespace frontend
+}  // namespace cli

@@ -1,11 +1,11 @@
-#include "frontend/config_argument.h"
+#include "cli/config_argument.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace frontend {
+namespace cli {
 
 namespace fs = std::filesystem;
 
@@ -43,4 +43,4 @@ ConfigArgument config_argument(const std::string& argument, const fs::path& c_ro
   return {path, {}};
 }
 
-}  // namespace frontend
+}  // namespace cli

@@ -1,4 +1,4 @@
-#include "frontend/config_argument.h"
+#include "cli/config_argument.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using frontend::config_argument;
+using cli::config_argument;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(ConfigArgumentTest, HostPathsOutsideDriveCNameTheirFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const frontend::ConfigArgument config = config_argument(c.argument, ".", LONGEST);
+    const cli::ConfigArgument config = config_argument(c.argument, ".", LONGEST);
     EXPECT_EQ(config.refusal, "");
     EXPECT_EQ(config.host_file.value_or(fs::path()), c.host_file);
   }
@@ -83,7 +83,7 @@ TEST_F(ConfigArgumentTest, RefusesAHostPathTheProgramCouldNotRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const frontend::ConfigArgument config = config_argument(c.argument, ".", LONGEST);
+    const cli::ConfigArgument config = config_argument(c.argument, ".", LONGEST);
     EXPECT_EQ(config.refusal, c.refusal);
     EXPECT_FALSE(config.host_file);
   }

@@ -1,11 +1,11 @@
-#include "frontend/platform_options.h"
+#include "cli/platform_options.h"
 
 #include <charconv>
 #include <filesystem>
 
 #include "pc/disk_fault.h"
 
-namespace frontend {
+namespace cli {
 
 const char* const USAGE_LINE =
     "usage: vantrel [-a IMAGE] [-b IMAGE] [-c DIR] [--mono] [--dos-version X.Y]\n"
@@ -231,4 +231,4 @@ std::optional<PlatformOptions> parse_platform_options(const std::vector<std::str
   return o;
 }
 
-}  // namespace frontend
+}  // namespace cli

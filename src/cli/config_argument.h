@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace frontend {
+namespace cli {
 
 struct ConfigArgument {
   std::optional<std::filesystem::path> host_file;  // the file a host path names
@@ -26,4 +26,4 @@ struct ConfigArgument {
 ConfigArgument config_argument(const std::string& argument, const std::filesystem::path& c_root,
                                size_t longest);
 
-}  // namespace frontend
+}  // namespace cli

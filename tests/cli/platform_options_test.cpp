@@ -1,8 +1,8 @@
-#include "frontend/platform_options.h"
+#include "cli/platform_options.h"
 
 #include <gtest/gtest.h>
 
-using frontend::parse_platform_options;
+using cli::parse_platform_options;
 
 TEST(PlatformOptions, TakesThePlatformsOptionsAndLeavesTheRest) {
   std::string error;
