@@ -21,6 +21,7 @@
 #include "config/config_record.h"
 #include "disk/copier.h"
 #include "disk/disk_parameters.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "disk/loader.h"
 #include "drive_model.h"
@@ -28,6 +29,7 @@
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "fuzz_pc.h"
 

@@ -14,6 +14,7 @@
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/temp_dir.h"
 
 namespace {

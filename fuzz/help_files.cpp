@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fuzz_pc.h"
+#include "help/help_state.h"
 #include "help/page_viewer.h"
 #include "screen/window_output.h"
 

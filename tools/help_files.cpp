@@ -5,14 +5,6 @@
 
 namespace helpc {
 
-namespace {
-
-void put_little_endian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
-
 std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages,
                                           std::vector<std::string>& errors) {
   std::stable_sort(pages.begin(), pages.end(),
@@ -24,22 +16,23 @@ std::optional<HelpFiles> build_help_files(std::vector<HelpPage> pages,
                      " is also the location of " + pages[i - 1].source_name);
     good = false;
   }
-  if (pages.size() > size_t(INDEX_ENTRIES)) {
-    errors.push_back(pages[INDEX_ENTRIES].source_name + ":1: " + std::to_string(pages.size()) +
-                     " pages; an index holds " + std::to_string(INDEX_ENTRIES));
+  if (pages.size() > size_t(HELP_INDEX_ENTRIES)) {
+    errors.push_back(pages[HELP_INDEX_ENTRIES].source_name + ":1: " + std::to_string(pages.size()) +
+                     " pages; an index holds " + std::to_string(HELP_INDEX_ENTRIES));
     good = false;
   }
   if (!good) return std::nullopt;
 
   HelpFiles files;
   for (const HelpPage& page : pages) {
-    put_little_endian(files.index, uint32_t(page.location), 2);
-    put_little_endian(files.index, uint32_t(files.text.size()), 4);
+    const HelpIndexRecord record =
+        index_record({int16_t(page.location), uint32_t(files.text.size())});
+    files.index.append(record.begin(), record.end());
     files.text += page.text;
     files.text += PAGE_END;
-    files.text += "\r\n";
+    files.text += LINE_END;
   }
-  files.index.resize(INDEX_FILE_SIZE, '\0');
+  files.index.resize(HELP_INDEX_FILE_SIZE, '\0');
   return files;
 }
 

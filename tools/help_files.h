@@ -1,7 +1,5 @@
-// Assembling compiled pages into the pair of files the program reads: an
-// index of exactly 25 records {int16 location, uint32 offset} little-endian,
-// and a code page 437 text in which each page starts at its offset and ends
-// with '#'.
+// Assembling compiled pages into the pair of files the program reads
+// (help/help_file_format.h).
 #pragma once
 
 #include <cstdint>
@@ -14,17 +12,13 @@
 
 namespace helpc {
 
-constexpr int INDEX_ENTRIES = 25;
-constexpr int INDEX_RECORD_SIZE = 6;
-constexpr int INDEX_FILE_SIZE = INDEX_ENTRIES * INDEX_RECORD_SIZE;
-
 struct HelpFiles {
-  std::string index;  // INDEX_FILE_SIZE bytes
+  std::string index;  // HELP_INDEX_FILE_SIZE bytes
   std::string text;
 };
 
-// Pages go into the text in location order, each followed by '#' and a line
-// end. Records beyond the pages hold location 0 and offset 0: location 0 is
+// Pages go into the text in location order, each followed by PAGE_END and
+// a line end. Records beyond the pages hold location 0 and offset 0: location 0 is
 // what the program's help context holds when a screen defines no help, and
 // the viewer then shows its own page without looking anything up.
 // Refuses duplicate locations and more pages than the index has records.

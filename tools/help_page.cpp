@@ -146,8 +146,9 @@ std::optional<HelpPage> compile_help_page(const std::string& path, std::string_v
                                           std::vector<std::string>& errors) {
   PageCompiler compiler(path, errors);
   const std::optional<int> location = location_from_file_name(path);
-  if (!location || *location < 1 || *location > 32767) {
-    compiler.refuse_at(1, "the file name must begin with the page's location, 1 to 32767");
+  if (!location || *location < 1 || *location > HELP_LOCATION_MAX) {
+    compiler.refuse_at(1, "the file name must begin with the page's location, 1 to " +
+                              std::to_string(HELP_LOCATION_MAX));
     return std::nullopt;
   }
   HelpPage page{*location, path, {}};
@@ -158,7 +159,7 @@ std::optional<HelpPage> compile_help_page(const std::string& path, std::string_v
     good = good && width >= 0;
     // Writing a line's last column already moves the viewer's cursor to the
     // next row, so a full-width line gets no line end of its own.
-    if (width >= 0 && width < PAGE_COLUMNS && i + 1 < lines.size()) page.text += "\r\n";
+    if (width >= 0 && width < PAGE_COLUMNS && i + 1 < lines.size()) page.text += LINE_END;
   }
   if (lines.size() > size_t(PAGE_LINES_MAX)) {
     compiler.refuse_at(PAGE_LINES_MAX + 1, "the page has " + std::to_string(lines.size()) +

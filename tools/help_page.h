@@ -14,16 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "help/help_file_format.h"
+
 namespace helpc {
-
-// What the viewers show of a page: 22 lines of 78 columns (their window's
-// inside is 78 × 23, the last row holding the status line).
-constexpr int PAGE_LINES_MAX = 22;
-constexpr int PAGE_COLUMNS = 78;
-
-constexpr char TOGGLE_FOREGROUND = 0x1E;
-constexpr char TOGGLE_BACKGROUND = 0x1F;
-constexpr char PAGE_END = '#';
 
 struct HelpPage {
   int location = 0;

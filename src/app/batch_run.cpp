@@ -2,6 +2,7 @@
 
 #include "config/config_record.h"
 #include "disk/copier.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "disk/loader.h"
 #include "install/config_file.h"

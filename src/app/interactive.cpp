@@ -2,14 +2,12 @@
 
 #include "app/main_loop.h"
 #include "app/program_menu.h"
+#include "app/program_state.h"
 #include "app/title_screen.h"
 #include "config/config_record.h"
 #include "install/config_file.h"
 #include "pc/pc.h"
 #include "screen/window.h"
-
-uint8_t start_cursor_row = 0;
-uint8_t start_cursor_column = 0;
 
 void run_interactive() {
   menu_build();
@@ -35,9 +33,4 @@ void run_interactive() {
   cursor_set_position(start_cursor_row, start_cursor_column, 0);
   cursor_visible = 1;
   cursor_show(1);
-}
-
-void reset_interactive_state() {
-  start_cursor_row = 0;
-  start_cursor_column = 0;
 }

@@ -1,33 +1,30 @@
 #include "app/main_loop.h"
 
 #include "app/program_menu.h"
+#include "app/program_state.h"
 #include "config/config_record.h"
 #include "disk/cluster_map.h"
 #include "disk/copier.h"
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk/diskette_access.h"
 #include "disk/drive_status.h"
 #include "disk/formats.h"
 #include "disk/loader.h"
 #include "help/help_locations.h"
+#include "help/help_state.h"
 #include "help/manual.h"
-#include "help/screen_frame.h"
 #include "install/color_installer.h"
 #include "install/config_file.h"
 #include "install/option_dialogs.h"
 #include "menus/standard_window.h"
 #include "pc/pc.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
-
-CommandCode menu_position = 0;
-int16_t quit = 0;
 
 namespace {
 
 constexpr CommandCode FIRST_MENU_POSITION = 100;  // "Manual  " highlighted, nothing open
-
-// The buffer the cluster map reads the FAT into, for as long as the loop runs.
-uint8_t* fat_buffer = nullptr;
 
 void open_manual(std::initializer_list<int16_t> locations) {
   manual_request = {};
@@ -126,11 +123,5 @@ void main_loop() {
     carry_out(menu_position);
   }
   dos_free(fat_buffer);
-  fat_buffer = nullptr;
-}
-
-void reset_main_loop_state() {
-  menu_position = 0;
-  quit = 0;
   fat_buffer = nullptr;
 }

@@ -1,8 +1,7 @@
 #include "app/program_menu.h"
 
+#include "help/help_locations.h"
 #include "pc/cp437.h"
-
-MenuTable menu_table;
 
 namespace {
 
@@ -61,6 +60,7 @@ void menu_build() {
   menu_table = MenuTable{};
   menu_table.title = "► Vantrel v1.1 ◄"_cp437;
   menu_table.escape_key = 'Q';
+  menu_table.help = {2, {HELP_MENU, HELP_MENU_COMMANDS}};
   int row = 0;
   for (const MenuRow& content : MENU_CONTENT) {
     menu_table.item_width[row] = content.width;
@@ -72,5 +72,3 @@ void menu_build() {
     ++row;
   }
 }
-
-void reset_menu_state() { menu_table = MenuTable{}; }

@@ -2,6 +2,7 @@
 // lines, and the command code each item returns (100 × bar entry + item).
 #pragma once
 
+#include "app/program_state.h"
 #include "menus/menu.h"
 
 constexpr CommandCode COMMAND_MANUAL_VANTREL = 101;
@@ -27,9 +28,5 @@ constexpr CommandCode COMMAND_PATHS = 404;
 constexpr CommandCode COMMAND_LOAD_AND_USE = 405;
 constexpr CommandCode COMMAND_EXIT_DOS = 501;
 
-extern MenuTable menu_table;
-
-// Fills menu_table with the program's menu.
+// Fills menu_table (app/program_state.h) with the program's menu.
 void menu_build();
-
-void reset_menu_state();

@@ -13,6 +13,7 @@
 #include "pc/pc.h"
 #include "screen/direct_video.h"
 #include "screen/dos_memory.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

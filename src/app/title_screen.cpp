@@ -3,8 +3,8 @@
 #include "config/config_record.h"
 #include "help/help_locations.h"
 #include "help/key_wait.h"
-#include "help/screen_frame.h"
 #include "menus/standard_window.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include "screen/direct_video.h"
 #include "screen/timer.h"
 
-ConfigRecord live_config{};
-ConfigRecord pending_config{};
+ConfigState config_state;
 
 namespace {
 
@@ -28,9 +27,4 @@ void beep() {
   port_out(pc::SPEAKER_PORT, uint8_t(port_in(pc::SPEAKER_PORT) | pc::SPEAKER_ON));
   delay_ticks(1);
   port_out(pc::SPEAKER_PORT, uint8_t(port_in(pc::SPEAKER_PORT) & ~pc::SPEAKER_ON));
-}
-
-void reset_config_record_state() {
-  live_config = {};
-  pending_config = {};
 }

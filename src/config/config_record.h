@@ -23,6 +23,7 @@ struct ConfigRecord {
   uint8_t sound_flag;  // 'Y': beep sounds
   char help_path[HELP_PATH_SIZE];
   uint16_t force_format;  // 1: every destination track is formatted while copying
+  bool operator==(const ConfigRecord&) const = default;
 };
 static_assert(sizeof(ConfigRecord) == CONFIG_FILE_SIZE);
 static_assert(offsetof(ConfigRecord, reserved_word) == 8 &&
@@ -31,9 +32,16 @@ static_assert(offsetof(ConfigRecord, reserved_word) == 8 &&
 // The file stores 16-bit values little-endian, as this record does in memory.
 static_assert(std::endian::native == std::endian::little);
 
-// What every part reads, and what the Install dialogs edit until Retain.
-extern ConfigRecord live_config;
-extern ConfigRecord pending_config;
+// The layer's program-wide variables, in one record that a reset
+// (app/program_state.h) puts back whole; the code uses each by its name.
+struct ConfigState {
+  ConfigRecord live_config{};     // what every part reads
+  ConfigRecord pending_config{};  // what the Install dialogs edit until Retain
+  bool operator==(const ConfigState&) const = default;
+};
+extern ConfigState config_state;
+inline ConfigRecord& live_config = config_state.live_config;
+inline ConfigRecord& pending_config = config_state.pending_config;
 
 // An attribute from two colours: background × 16 + foreground.
 constexpr uint16_t color_attr(uint8_t background, uint8_t foreground) {
@@ -42,5 +50,3 @@ constexpr uint16_t color_attr(uint8_t background, uint8_t foreground) {
 
 void set_default_config();
 void beep();
-
-void reset_config_record_state();

@@ -3,24 +3,20 @@
 #include <cstdio>
 
 #include "config/config_record.h"
+#include "disk/disk_state.h"
 #include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
 #include "disk/work_report.h"
 #include "help/help_locations.h"
-#include "help/screen_frame.h"
 #include "menus/message_box.h"
 #include "menus/standard_window.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {
 
 constexpr int ERROR_CODE_INDEX = 26;  // right after "Error code (F1 for help): "
-// Keeps the last code written into it until the next failure.
-char error_code_line[] = "Error code (F1 for help):            ";
-const char* const COPY_ERROR_LINES[] = {"Error copying to diskette.  Destination diskette is bad!",
-                                        error_code_line};
-const DialogDescriptor COPY_ERROR_DIALOG = {"Copy Error", "", "2", COPY_ERROR_LINES};
 const HelpContext COPY_ERROR_HELP = {2, {HELP_COPY_ERROR, HELP_COPY_ERROR_CODES}};
 
 // Writes every track of the source; 0, or the result of the write that failed.
@@ -59,10 +55,12 @@ int16_t copy_disk(uint8_t drive, int16_t format_type) {
     return 0;
   }
   beep();
-  std::snprintf(error_code_line + ERROR_CODE_INDEX, sizeof error_code_line - ERROR_CODE_INDEX,
-                "%-3d", error);
+  char code_line[] = "Error code (F1 for help):            ";
+  std::snprintf(code_line + ERROR_CODE_INDEX, sizeof code_line - ERROR_CODE_INDEX, "%-3d", error);
+  const char* const lines[] = {"Error copying to diskette.  Destination diskette is bad!",
+                               code_line};
+  const DialogDescriptor dialog = {"Copy Error", "", "2", lines};
   char no_text[1] = "";
-  message_box(ANSWER_ANY_KEY, BOX_CENTERED, COPY_ERROR_DIALOG, COPY_ERROR_HELP, BOX_ERROR_COLORS,
-              no_text, 0);
+  message_box(ANSWER_ANY_KEY, BOX_CENTERED, dialog, COPY_ERROR_HELP, BOX_ERROR_COLORS, no_text, 0);
   return 1;
 }

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "help/help_locations.h"
-#include "help/screen_frame.h"
 #include "menus/message_box.h"
 #include "menus/standard_window.h"
 #include "pc/keys.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {

@@ -1,11 +1,8 @@
 #include "disk/disk_parameters.h"
 
+#include "disk/disk_state.h"
 #include "pc/hardware.h"
 #include "pc/pc.h"
-
-uint8_t* disk_parameter_table = nullptr;
-uint8_t saved_step_rate = 0;
-uint8_t saved_head_settle = 0;
 
 void save_disk_parameters() {
   disk_parameter_table = dos_get_vector(pc::DISK_PARAMETER_VECTOR);
@@ -17,10 +14,4 @@ void tune_disk_parameters(int16_t tuned) {
   disk_parameter_table[pc::DISK_PARAMETER_HEAD_SETTLE] =
       tuned ? TUNED_HEAD_SETTLE : saved_head_settle;
   disk_parameter_table[pc::DISK_PARAMETER_STEP_RATE] = tuned ? TUNED_STEP_RATE : saved_step_rate;
-}
-
-void reset_disk_parameters_state() {
-  disk_parameter_table = nullptr;
-  saved_step_rate = 0;
-  saved_head_settle = 0;
 }

@@ -9,12 +9,8 @@
 constexpr uint8_t TUNED_STEP_RATE = 0xCF;  // step-rate code Ch, head-unload code Fh
 constexpr uint8_t TUNED_HEAD_SETTLE = 0;   // no head-settle delay
 
-extern uint8_t* disk_parameter_table;
-extern uint8_t saved_step_rate;    // byte 0 as found at start-up
-extern uint8_t saved_head_settle;  // byte 9 as found at start-up
-
+// Looks the table up and keeps its bytes 0 and 9 (disk_parameter_table,
+// saved_step_rate and saved_head_settle: disk/disk_state.h).
 void save_disk_parameters();
 // tuned 1: the tuned values; 0: the saved ones.
 void tune_disk_parameters(int16_t tuned);
-
-void reset_disk_parameters_state();

@@ -1,11 +1,13 @@
 #include "disk/diskette_access.h"
 
 #include "disk/disk_parameters.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "pc/hardware.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
 #include "screen/timer.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

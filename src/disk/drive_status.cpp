@@ -5,8 +5,8 @@
 #include "disk/formats.h"
 #include "disk/validate_drive.h"
 #include "help/help_locations.h"
-#include "help/screen_frame.h"
 #include "menus/standard_window.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {

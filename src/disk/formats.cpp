@@ -1,5 +1,6 @@
 #include "disk/formats.h"
 
+#include "disk/disk_state.h"
 #include "pc/pc.h"
 
 const DiskFormat disk_format_table[FORMAT_COUNT] = {
@@ -10,13 +11,6 @@ const DiskFormat disk_format_table[FORMAT_COUNT] = {
     {1, 40, 512, 9, 179712, 5, 9, 352, 4},  // 180K
 };
 
-TrackImage track_image = {};
-int16_t source_loaded = 0;
-int16_t source_format = 0;
-int16_t copies_made = 0;
-int16_t format_before_write = 0;
-AbbreviatedDirectory abbreviated_directory = {};
-
 int16_t allocate_track_image() {
   int16_t result = 1;
   for (int c = 0; c < CYLINDERS; ++c) {
@@ -26,13 +20,4 @@ int16_t allocate_track_image() {
     if (!track_image.head1[c]) result = 0;
   }
   return result;
-}
-
-void reset_disk_state() {
-  track_image = {};
-  source_loaded = 0;
-  source_format = 0;
-  copies_made = 0;
-  format_before_write = 0;
-  abbreviated_directory = {};
 }

@@ -1,5 +1,5 @@
-// The four 5¼-inch DOS diskette formats, the source diskette held in memory
-// and the state of the diskette engine.
+// The four 5¼-inch DOS diskette formats and the records of the source
+// diskette held in memory; the variables are in disk/disk_state.h.
 #pragma once
 
 #include <cstdint>
@@ -31,26 +31,18 @@ constexpr int CYLINDERS = 40;
 struct TrackImage {
   uint8_t* head0[CYLINDERS];
   uint8_t* head1[CYLINDERS];
+  bool operator==(const TrackImage&) const = default;
 };
-extern TrackImage track_image;
 
-// Allocates all 80 buffers (both heads, whatever is later loaded); 1 when
-// every one was obtained, else 0. A failed request leaves a null slot and
-// the others are still made.
+// Allocates all 80 buffers of track_image (both heads, whatever is later
+// loaded); 1 when every one was obtained, else 0. A failed request leaves a
+// null slot and the others are still made.
 int16_t allocate_track_image();
-
-// What is loaded and how the current copy is written.
-extern int16_t source_loaded;        // 1 while track_image holds a whole diskette
-extern int16_t source_format;        // its format type, NO_FORMAT before the first load
-extern int16_t copies_made;          // good copies since the last load attempt
-extern int16_t format_before_write;  // 1: every destination track is formatted first
 
 // The volume label and first four names shown on the main screen.
 constexpr int ABBREV_SLOT_SIZE = 20;
 struct AbbreviatedDirectory {
   char volume_label[ABBREV_SLOT_SIZE];
   char file_names[4][ABBREV_SLOT_SIZE];
+  bool operator==(const AbbreviatedDirectory&) const = default;
 };
-extern AbbreviatedDirectory abbreviated_directory;
-
-void reset_disk_state();

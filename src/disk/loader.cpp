@@ -3,15 +3,16 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "disk/disk_state.h"
 #include "disk/diskette_access.h"
 #include "disk/formats.h"
 #include "disk/progress.h"
 #include "disk/validate_drive.h"
 #include "disk/work_report.h"
 #include "help/help_locations.h"
-#include "help/screen_frame.h"
 #include "menus/message_box.h"
 #include "menus/standard_window.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {

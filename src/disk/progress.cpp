@@ -2,6 +2,7 @@
 
 #include "disk/diskette_access.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 
 void show_track_number(int cylinder) {
   // Character bytes only: the window's attributes stay.

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr int DRIVE_LETTER_INDEX = 20;  // the x of the line
-char drive_error_line[] = "Error reading drive x:  Try again";
-const char* const DRIVE_ERROR_LINES[] = {drive_error_line};
-const DialogDescriptor DRIVE_ERROR_DIALOG = {"Drive Validation Error", "", "1", DRIVE_ERROR_LINES};
 const HelpContext DRIVE_ERROR_HELP = {1, {HELP_DRIVE_VALIDATION}};
 
 }  // namespace
@@ -21,10 +18,13 @@ int16_t validate_drive(uint8_t drive) {
     spin_up_drive(drive);
     if (probe_drive(drive) == 0) return 1;
     beep();
-    drive_error_line[DRIVE_LETTER_INDEX] = letter;
+    char line[] = "Error reading drive x:  Try again";
+    line[DRIVE_LETTER_INDEX] = letter;
+    const char* const lines[] = {line};
+    const DialogDescriptor dialog = {"Drive Validation Error", "", "1", lines};
     char no_text[1] = "";
-    if (message_box(ANSWER_YES_NO, BOX_CENTERED, DRIVE_ERROR_DIALOG, DRIVE_ERROR_HELP,
-                    BOX_ERROR_COLORS, no_text, 0) != 'Y')
+    if (message_box(ANSWER_YES_NO, BOX_CENTERED, dialog, DRIVE_ERROR_HELP, BOX_ERROR_COLORS,
+                    no_text, 0) != 'Y')
       return 0;
   }
 }

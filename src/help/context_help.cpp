@@ -1,15 +1,9 @@
 #include "help/context_help.h"
 
-#include <algorithm>
-
 #include "help/help_files.h"
 #include "help/page_viewer.h"
-#include "screen/direct_video.h"
 #include "screen/screen_state.h"
 #include "screen/window_output.h"
-
-HelpContext help_context;
-int16_t help_active;
 
 namespace {
 
@@ -44,18 +38,4 @@ void show_context_help() {
   viewer_close(window);
   cursor_state_restore(cursor_state);
   window_state_restore(window_state);
-}
-
-void help_context_save(HelpContext& saved) { saved = help_context; }
-void help_context_restore(const HelpContext& saved) { help_context = saved; }
-
-void help_context_set(std::initializer_list<int16_t> locations) {
-  help_context = HelpContext{};
-  help_context.location_count = int16_t(std::min<size_t>(locations.size(), HELP_LOCATIONS_MAX));
-  std::copy_n(locations.begin(), help_context.location_count, help_context.help_location);
-}
-
-void reset_context_help_state() {
-  help_context = HelpContext{};
-  help_active = 0;
 }

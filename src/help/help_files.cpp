@@ -4,16 +4,12 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "help/help_state.h"
 #include "pc/pc.h"
 #include "screen/window_output.h"
 
-HelpIndex help_index;
-HelpIndex manual_index;
-
 namespace {
 
-constexpr int INDEX_RECORD_SIZE = 6;
-static_assert(HELP_INDEX_ENTRIES * INDEX_RECORD_SIZE == HELP_INDEX_FILE_SIZE);
 // A file shorter than the index reads as FFh past its end.
 constexpr uint8_t MISSING_BYTE = 0xFF;
 
@@ -59,20 +55,16 @@ int16_t load_index(const HelpFiles& files) {
   build_help_file_name(files.index_name, name);
   std::FILE* file = dos_fopen_appended(name, "rb");
   if (!file) return 0;
-  uint8_t raw[HELP_INDEX_FILE_SIZE];
-  for (uint8_t& byte : raw) {
-    const int c = std::fgetc(file);
-    byte = c == EOF ? MISSING_BYTE : uint8_t(c);
-  }
+  HelpIndexRecord records[HELP_INDEX_ENTRIES];
+  for (HelpIndexRecord& record : records)
+    for (uint8_t& byte : record) {
+      const int c = std::fgetc(file);
+      byte = c == EOF ? MISSING_BYTE : uint8_t(c);
+    }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return 0;
-  for (int i = 0; i < HELP_INDEX_ENTRIES; ++i) {
-    const uint8_t* record = raw + i * INDEX_RECORD_SIZE;
-    files.index.entries[i].location = int16_t(record[0] | record[1] << 8);
-    files.index.entries[i].offset = uint32_t(record[2]) | uint32_t(record[3]) << 8 |
-                                    uint32_t(record[4]) << 16 | uint32_t(record[5]) << 24;
-  }
+  for (int i = 0; i < HELP_INDEX_ENTRIES; ++i) files.index.entries[i] = index_entry(records[i]);
   return 1;
 }
 
@@ -100,7 +92,7 @@ void write_text(std::FILE* file, Window& window) {
       secondary_text = !secondary_text;
     } else if (c == TOGGLE_BACKGROUND) {
       secondary_background = !secondary_background;
-    } else if (c != '\r') {
+    } else if (c != CARRIAGE_RETURN) {
       const uint8_t foreground =
           secondary_text ? live_config.secondary_text_color : live_config.main_text_color;
       const uint8_t background = secondary_background ? live_config.secondary_background
@@ -144,9 +136,4 @@ void build_help_file_name(const char* file_name, char (&full_name)[HELP_FILE_NAM
 void show_help_page(int16_t location, Window& window) { show_page(HELP_FILES, location, window); }
 void show_manual_page(int16_t location, Window& window) {
   show_page(MANUAL_FILES, location, window);
-}
-
-void reset_help_files_state() {
-  help_index = HelpIndex{};
-  manual_index = HelpIndex{};
 }

@@ -1,6 +1,7 @@
 #include "help/key_wait.h"
 
 #include "help/context_help.h"
+#include "help/help_state.h"
 #include "screen/keyboard.h"
 
 namespace {

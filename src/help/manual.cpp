@@ -2,11 +2,9 @@
 
 #include "help/help_files.h"
 #include "help/help_locations.h"
+#include "help/help_state.h"
 #include "help/page_viewer.h"
-#include "help/screen_frame.h"
-#include "screen/direct_video.h"
-
-HelpContext manual_request;
+#include "screen/screen_frame.h"
 
 namespace {
 const char* const MANUAL_TITLE =
@@ -24,5 +22,3 @@ void show_manual() {
   viewer_close(window);
   screen_frame_leave(frame);
 }
-
-void reset_manual_state() { manual_request = HelpContext{}; }

@@ -1,11 +1,5 @@
 // The on-line manual: a chapter is a list of manual locations, one page each.
 #pragma once
 
-#include "help/context_help.h"
-
-// The chapter to show; filled by the main loop.
-extern HelpContext manual_request;
-
+// Shows the chapter in manual_request (help/help_state.h).
 void show_manual();
-
-void reset_manual_state();

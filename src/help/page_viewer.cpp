@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config_record.h"
+#include "help/help_file_format.h"
 #include "help/key_wait.h"
 #include "pc/keys.h"
 #include "screen/direct_video.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int STATUS_ROW = 22;  // the bottom inner row
+constexpr int STATUS_ROW = PAGE_LINES_MAX;  // the bottom inner row, below the page
 constexpr int STATUS_COLUMN = 2;
 // Enough line feeds to scroll every row of the content out.
 constexpr int CLEAR_LINE_FEEDS = 24;

@@ -6,10 +6,10 @@
 #include "config/config_record.h"
 #include "help/help_locations.h"
 #include "help/key_wait.h"
-#include "help/screen_frame.h"
 #include "menus/line_editor.h"
 #include "menus/standard_window.h"
 #include "pc/keys.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
 namespace {

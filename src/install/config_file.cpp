@@ -1,24 +1,22 @@
 #include "install/config_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "config/config_record.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
 #include "help/key_wait.h"
-#include "help/screen_frame.h"
 #include "menus/line_editor.h"
 #include "menus/standard_window.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
+#include "screen/screen_frame.h"
 #include "screen/window_output.h"
 
-char config_file_name[CONFIG_FILE_NAME_SIZE] = "VNTL.CNF";
+InstallState install_state;
 
 namespace {
 
-constexpr char DEFAULT_CONFIG_FILE_NAME[] = "VNTL.CNF";
 // No blank, no slash, no wildcard.
 constexpr char FILE_NAME_CHARS[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.\\:";
@@ -155,9 +153,4 @@ void retain_config() {
   }
   close_window(window);
   screen_frame_leave(frame);
-}
-
-void reset_config_file_state() {
-  std::memset(config_file_name, 0, sizeof config_file_name);
-  std::strcpy(config_file_name, DEFAULT_CONFIG_FILE_NAME);
 }

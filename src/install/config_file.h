@@ -8,8 +8,15 @@
 constexpr int CONFIG_FILE_NAME_SIZE = 80;  // 79 characters and the NUL
 constexpr int CONFIG_NAME_MAX = 50;        // the longest name the prompts take
 
-// "VNTL.CNF" unless the command line names another file; the prompts edit it.
-extern char config_file_name[CONFIG_FILE_NAME_SIZE];
+// The layer's program-wide variable, in a record that a reset
+// (app/program_state.h) puts back whole; the code uses it by its name.
+struct InstallState {
+  // "VNTL.CNF" unless the command line names another file; the prompts edit it.
+  char config_file_name[CONFIG_FILE_NAME_SIZE] = "VNTL.CNF";
+  bool operator==(const InstallState&) const = default;
+};
+extern InstallState install_state;
+inline char (&config_file_name)[CONFIG_FILE_NAME_SIZE] = install_state.config_file_name;
 
 // 0 when a valid file was read and put in force, 1 otherwise. No output.
 int16_t load_config_at_startup();
@@ -19,5 +26,3 @@ void load_and_use_config();
 void retain_config();
 // a-z to A-Z in place; every other byte stays.
 void upcase_text(char* text);
-
-void reset_config_file_state();

@@ -1,5 +1,10 @@
 #include "install/option_dialogs.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string>
+
 #include "config/config_record.h"
 #include "help/help_locations.h"
 #include "menus/message_box.h"
@@ -27,7 +32,6 @@ const char* const FORMAT_INFO_LINES[] = {
 const DialogDescriptor FORMAT_INFO_DIALOG = {"Info on Formatting Disks", "", "10",
                                              FORMAT_INFO_LINES};
 
-char force_format_default[] = "Current default is  .  (Y/N Y=yes force format)";
 const char* const FORCE_FORMAT_LINES[] = {
     "This option allows you to force any diskette to be formatted as part of",
     "the copy operation even if it is already formatted.  Using this option",
@@ -35,20 +39,19 @@ const char* const FORCE_FORMAT_LINES[] = {
     "different personal computers.  If you would like this to be the default",
     "option then use the installation section to save the new configuration.",
     "",
-    force_format_default,
+    "Current default is  .  (Y/N Y=yes force format)",
     "",
     "Force the format of diskettes"};
-const DialogDescriptor FORCE_FORMAT_DIALOG = {"Forced Format Option", "", "9", FORCE_FORMAT_LINES};
+constexpr size_t FORCE_FORMAT_DEFAULT_LINE = 6;
 
-char sound_default[] = "Current default is  .  (Y/N Y=yes beep on errors)";
 const char* const SOUND_LINES[] = {
     "This option allows you to enable/disable the beeps VNTL gives you",
     "when it encounters an error.",
     "",
-    sound_default,
+    "Current default is  .  (Y/N Y=yes beep on errors)",
     "",
     "Should Vantrel beep to warn you of errors"};
-const DialogDescriptor SOUND_DIALOG = {"Sounds (beeps)", "", "6", SOUND_LINES};
+constexpr size_t SOUND_DEFAULT_LINE = 3;
 
 const char* const HELP_PATH_LINES[] = {
     "Vantrel allows you to place the help and manual files in any directory in",
@@ -64,6 +67,21 @@ uint16_t show_box(char answer_kind, const DialogDescriptor& dialog, int16_t help
   return message_box(answer_kind, BOX_CENTERED, dialog, help, colors, no_text, 0);
 }
 
+// Asks the yes/no question of the box `title` of `lines`, whose line
+// `default_line` ("Current default is  .") shows `setting`; the answer.
+template <size_t N>
+uint16_t ask_setting(const char* title, const char* const (&lines)[N], size_t default_line,
+                     char setting, int16_t help_location) {
+  std::string default_text = lines[default_line];
+  default_text[DEFAULT_MARK_COLUMN] = setting;
+  const char* shown[N];
+  std::copy(std::begin(lines), std::end(lines), shown);
+  shown[default_line] = default_text.c_str();
+  const std::string line_count = std::to_string(N);
+  const DialogDescriptor dialog = {title, "", line_count.c_str(), shown};
+  return show_box(ANSWER_YES_NO, dialog, help_location, BOX_DIALOG_COLORS);
+}
+
 }  // namespace
 
 void report_no_copy() {
@@ -76,17 +94,17 @@ void show_format_info() {
 }
 
 void ask_force_format() {
-  force_format_default[DEFAULT_MARK_COLUMN] = live_config.force_format == 1 ? 'Y' : 'N';
   const uint16_t answer =
-      show_box(ANSWER_YES_NO, FORCE_FORMAT_DIALOG, HELP_FORCED_FORMAT, BOX_DIALOG_COLORS);
+      ask_setting("Forced Format Option", FORCE_FORMAT_LINES, FORCE_FORMAT_DEFAULT_LINE,
+                  live_config.force_format == 1 ? 'Y' : 'N', HELP_FORCED_FORMAT);
   if (answer == 'Y' || answer == 'N') {
     live_config.force_format = pending_config.force_format = answer == 'Y' ? 1 : 0;
   }
 }
 
 void ask_sound() {
-  sound_default[DEFAULT_MARK_COLUMN] = char(pending_config.sound_flag);
-  const uint16_t answer = show_box(ANSWER_YES_NO, SOUND_DIALOG, HELP_SOUNDS, BOX_DIALOG_COLORS);
+  const uint16_t answer = ask_setting("Sounds (beeps)", SOUND_LINES, SOUND_DEFAULT_LINE,
+                                      char(pending_config.sound_flag), HELP_SOUNDS);
   if (answer == 'Y' || answer == 'N') pending_config.sound_flag = uint8_t(answer);
 }
 

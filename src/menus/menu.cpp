@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "config/config_record.h"
-#include "help/context_help.h"
-#include "help/help_locations.h"
 #include "help/key_wait.h"
 #include "pc/keys.h"
-#include "screen/direct_video.h"
 #include "screen/screen_state.h"
 #include "screen/window_output.h"
 
@@ -195,7 +192,7 @@ CommandCode menu_run(MenuTable& table, int16_t start) {
   HelpContext saved_help;
   cursor_state_save(cursor_state);
   help_context_save(saved_help);
-  help_context_set({HELP_MENU, HELP_MENU_COMMANDS});
+  help_context_set(table.help);
   cursor_visible = 0;
   cursor_show(0);
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screen/help_context.h"
+
 constexpr int MENU_ROWS = 9;  // the bar and up to eight pull-downs
 constexpr int MENU_ITEMS = 12;
 
@@ -17,6 +19,8 @@ struct MenuTable {
   int16_t item_count[MENU_ROWS];
   const char* item_text[MENU_ROWS][MENU_ITEMS];
   const char* item_help[MENU_ROWS][MENU_ITEMS];
+  HelpContext help;  // the help pages F1 shows while the menu runs
+  bool operator==(const MenuTable&) const = default;
 };
 
 // Runs the menu from `start` (its item part 0: no pull-down open) until an

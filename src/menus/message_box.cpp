@@ -8,7 +8,6 @@
 #include "help/key_wait.h"
 #include "menus/line_editor.h"
 #include "pc/keys.h"
-#include "screen/direct_video.h"
 #include "screen/screen_state.h"
 #include "screen/window_output.h"
 
@@ -27,13 +26,6 @@ int parse_line_count(const char* text) {
   int n = 0;
   for (; *text >= '0' && *text <= '9'; ++text) n = n * 10 + (*text - '0');
   return negative ? -n : n;
-}
-
-void set_box_help(const HelpContext& help) {
-  help_context = HelpContext{};
-  help_context.location_count = help.location_count;
-  std::copy_n(help.help_location, std::clamp<int>(help.location_count, 0, HELP_LOCATIONS_MAX),
-              help_context.help_location);
 }
 
 struct BoxFrame {
@@ -100,7 +92,7 @@ uint16_t message_box(char answer_kind, int16_t top_row, const DialogDescriptor& 
   window_state_save(window_state);
   cursor_state_save(cursor_state);
   help_context_save(saved_help);
-  set_box_help(help);
+  help_context_set(help);
   cursor_visible = 0;
   cursor_show(0);
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "help/context_help.h"
+#include "screen/help_context.h"
 
 struct DialogDescriptor {
   const char* title;

@@ -2,11 +2,7 @@
 
 #include "pc/hardware.h"
 #include "pc/pc.h"
-
-uint8_t* video_memory = nullptr;
-int16_t cursor_visible = 0;
-int16_t cursor_start_line = 0;
-int16_t cursor_end_line = 0;
+#include "screen/toolkit_state.h"
 
 namespace {
 
@@ -130,10 +126,3 @@ void cursor_set_position(uint8_t row, uint8_t column, uint8_t page) {
 
 uint8_t cursor_row() { return bios_video_get_cursor(0).row; }
 uint8_t cursor_column() { return bios_video_get_cursor(0).column; }
-
-void reset_video_state() {
-  video_memory = nullptr;
-  cursor_visible = 0;
-  cursor_start_line = 0;
-  cursor_end_line = 0;
-}

@@ -19,16 +19,11 @@ struct VideoCursor {
   uint16_t attribute;    // low byte written by video_putc and video_puts
   uint16_t status_port;  // 3DAh colour, 3BAh monochrome
   uint16_t columns;      // columns of the current mode, as the BIOS reports them
+  bool operator==(const VideoCursor&) const = default;
 };
 
-// First cell of the text video memory, chosen at start-up; the diskette
-// engine writes its progress marks straight into it.
-extern uint8_t* video_memory;
-
-// The cursor record: what the program last asked of the hardware cursor.
-extern int16_t cursor_visible;
-extern int16_t cursor_start_line;
-extern int16_t cursor_end_line;
+// video_memory and the cursor record (cursor_visible, cursor_start_line,
+// cursor_end_line) are in screen/toolkit_state.h.
 
 void screen_init(VideoCursor& video);
 int16_t is_color_display();
@@ -49,5 +44,3 @@ void cursor_show(int16_t visible);
 void cursor_set_position(uint8_t row, uint8_t column, uint8_t page);
 uint8_t cursor_row();
 uint8_t cursor_column();
-
-void reset_video_state();

@@ -4,10 +4,6 @@
 
 #include "pc/pc.h"
 
-Window* active_window = nullptr;
-int16_t window_count = 0;
-VideoCursor toolkit_video{};
-
 namespace {
 
 enum FrameChar { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, HORIZONTAL, VERTICAL };
@@ -298,10 +294,4 @@ int16_t draw_title() {
 void bios_scroll(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t lines,
                  uint8_t direction, uint8_t attribute) {
   bios_video_scroll(uint8_t(6 + direction), lines, attribute, top, left, bottom, right);
-}
-
-void reset_window_state() {
-  active_window = nullptr;
-  window_count = 0;
-  toolkit_video = {};
 }

@@ -11,6 +11,7 @@
 
 #include "pc/cp437.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 
 // Opening effects (any other value draws nothing).
 constexpr uint8_t OPEN_EXPLODING = 0;
@@ -53,9 +54,7 @@ struct Window {
 inline int interior_height(const Window& window) { return window.bottom - window.top - 1; }
 inline int interior_width(const Window& window) { return window.right - window.left - 1; }
 
-extern Window* active_window;
-extern int16_t window_count;
-extern VideoCursor toolkit_video;
+// active_window, window_count and toolkit_video are in screen/toolkit_state.h.
 
 // 0; −2 when memory runs out (then nothing stays allocated).
 int16_t window_define(Window& window, uint8_t open_style, int8_t top, int8_t left, int8_t bottom,
@@ -84,5 +83,3 @@ int16_t draw_title();
 // int 10h function 06h (direction 0, up) or 07h (1, down); 0 lines blanks.
 void bios_scroll(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t lines,
                  uint8_t direction, uint8_t attribute);
-
-void reset_window_state();

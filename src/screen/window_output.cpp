@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "pc/pc.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr uint8_t NUL = 0x00, BACKSPACE = 0x08, TAB = 0x09, NEWLINE = 0x0A;
 constexpr int TAB_BLANKS = 8;
-
-// Each formatted operation keeps the last text it formatted.
-char printf_buffer[FORMAT_BUFFER_SIZE];
-char printf_color_buffer[FORMAT_BUFFER_SIZE];
-char printf_attr_buffer[FORMAT_BUFFER_SIZE];
-char printf_glyphs_buffer[FORMAT_BUFFER_SIZE];
 
 Cell blank_cell(uint16_t attribute) { return Cell((attribute & 0xFF) << 8 | ' '); }
 
@@ -76,11 +71,6 @@ void blank_block(const Window& w, int row, int col, int rows, int cols) {
   video_fill(rows, cols, blank_cell(w.text_attr), toolkit_video);
 }
 
-__attribute__((format(printf, 2, 0))) void format_text(char (&buffer)[FORMAT_BUFFER_SIZE],
-                                                       const char* format, va_list values) {
-  std::vsnprintf(buffer, sizeof buffer, format, values);
-}
-
 // Writes `character` at the window's cursor unless `step` only moves the
 // cursor (backspace, newline), then moves on, scrolling up past the last row.
 void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) {
@@ -92,6 +82,16 @@ void put_on_screen(Window& w, uint16_t attribute, uint8_t character, Step step) 
   }
   if (advance(w, step, row, col)) window_scroll(SCROLL_UP);
   window_goto(&w, row, col);
+}
+
+// The formatter of the formatted operations: formats the whole text into
+// a buffer of its own, then hands it byte by byte, up to its NUL, to
+// `put`, the character operation of the output.
+__attribute__((format(printf, 1, 0))) void write_formatted(
+    const char* format, va_list values, const std::function<void(uint8_t)>& put) {
+  char text[FORMAT_BUFFER_SIZE];
+  std::vsnprintf(text, sizeof text, format, values);
+  for (const char* p = text; *p; ++p) put(uint8_t(*p));
 }
 
 }  // namespace
@@ -116,20 +116,20 @@ int16_t window_printf(const char* format, ...) {
   if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  format_text(printf_buffer, format, values);
+  write_formatted(format, values, [](uint8_t character) { window_putc(character); });
   va_end(values);
-  for (const char* p = printf_buffer; *p; ++p) window_putc(uint8_t(*p));
   return 0;
 }
 
 int16_t window_printf_glyphs(const char* format, ...) {
   if (!active_window) return -1;
+  Window& window = *active_window;
   va_list values;
   va_start(values, format);
-  format_text(printf_glyphs_buffer, format, values);
+  write_formatted(format, values, [&window](uint8_t character) {
+    put_on_screen(window, window.text_attr, character, Step::ON);
+  });
   va_end(values);
-  for (const char* p = printf_glyphs_buffer; *p; ++p)
-    put_on_screen(*active_window, active_window->text_attr, uint8_t(*p), Step::ON);
   return 0;
 }
 
@@ -137,9 +137,9 @@ int16_t window_printf_color(uint16_t attribute, const char* format, ...) {
   if (!active_window) return -1;
   va_list values;
   va_start(values, format);
-  format_text(printf_color_buffer, format, values);
+  write_formatted(format, values,
+                  [attribute](uint8_t character) { window_putc_color(attribute, character); });
   va_end(values);
-  for (const char* p = printf_color_buffer; *p; ++p) window_putc_color(attribute, uint8_t(*p));
   return 0;
 }
 
@@ -164,10 +164,10 @@ void window_buffer_putc(Window& window, uint16_t attribute, uint8_t character) {
 void window_printf_attr(Window& window, uint16_t attribute, const char* format, ...) {
   va_list values;
   va_start(values, format);
-  format_text(printf_attr_buffer, format, values);
+  write_formatted(format, values, [&window, attribute](uint8_t character) {
+    window_buffer_putc(window, attribute, character);
+  });
   va_end(values);
-  for (const char* p = printf_attr_buffer; *p; ++p)
-    window_buffer_putc(window, attribute, uint8_t(*p));
 }
 
 int16_t window_scroll(uint8_t direction) {
@@ -203,11 +203,4 @@ int16_t window_scroll(uint8_t direction) {
   }
   dos_free(buffer);
   return 0;
-}
-
-void reset_window_output_state() {
-  std::memset(printf_buffer, 0, sizeof printf_buffer);
-  std::memset(printf_color_buffer, 0, sizeof printf_color_buffer);
-  std::memset(printf_attr_buffer, 0, sizeof printf_attr_buffer);
-  std::memset(printf_glyphs_buffer, 0, sizeof printf_glyphs_buffer);
 }

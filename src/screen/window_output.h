@@ -8,6 +8,8 @@
 
 #include "screen/window.h"
 
+// The longest text a formatted operation writes, its NUL included; the
+// operations cut a longer one short.
 constexpr int FORMAT_BUFFER_SIZE = 200;
 
 // Scroll directions.
@@ -29,5 +31,3 @@ void window_printf_attr(Window& window, uint16_t attribute, const char* format, 
     __attribute__((format(printf, 3, 4)));
 // 0; −1 without an active window; −2 when memory runs out.
 int16_t window_scroll(uint8_t direction);
-
-void reset_window_output_state();

@@ -11,6 +11,7 @@
 #include "frontend/batch_frontend.h"
 #include "pc/machine.h"
 #include "support/host_tools.h"
+#include "support/insert_diskette.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -51,9 +52,8 @@ struct BatchRun {
       reports.push_back(r);
       batch->report(r);
     });
-    std::string error;
-    EXPECT_TRUE(machine->diskettes.insert(0, source, error)) << error;
-    EXPECT_TRUE(machine->diskettes.insert(1, destination, error)) << error;
+    insert_diskette(machine->diskettes, 0, source);
+    insert_diskette(machine->diskettes, 1, destination);
   }
   ~BatchRun() {
     std::fclose(out);

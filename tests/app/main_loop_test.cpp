@@ -13,6 +13,7 @@
 #include "app/program_menu.h"
 #include "app/startup.h"
 #include "config/config_record.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "help/help_locations.h"
 #include "help/help_test_support.h"
@@ -20,6 +21,7 @@
 #include "pc/keys.h"
 #include "support/expected_screen.h"
 #include "support/root_entry.h"
+#include "support/scratch_pc.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -65,15 +67,8 @@ Rows panel(const std::string& names) {
 
 // A run of the whole program on a scratch drive C:, with the sample 360K
 // diskette in A: unless a test puts something else there.
-struct ProgramRun {
+struct ProgramRun : ScratchPc {
   ProgramRun() { insert(0, SAMPLE_360K + ":ro"); }
-  void insert(uint8_t drive_number, const std::string& image) {
-    std::string error;
-    ASSERT_TRUE(pc.machine.diskettes.insert(drive_number, image, error)) << error;
-  }
-  size_t beeps() const { return pc.screen.tones().size(); }
-  ScratchDrive drive;
-  FreshPc pc{drive.options()};
 };
 
 }  // namespace
@@ -84,7 +79,7 @@ TEST(MainLoop, FirstMenuHighlightsManualAndQuittingRestoresTheDosScreenWithoutAQ
   set_default_config();
   ConfigRecord config = live_config;
   config.main_background = 2;
-  run.drive.write("VNTL.CNF", std::string(reinterpret_cast<const char*>(&config), sizeof config));
+  run.drive_c.write("VNTL.CNF", std::string(reinterpret_cast<const char*>(&config), sizeof config));
   // What DOS showed, and where its cursor stood.
   uint8_t* page = run.pc.machine.video.page_memory(0);
   for (int i = 0; i < 80 * 25; ++i) {
@@ -313,25 +308,24 @@ TEST(MainLoop, ForcedFormatAnsweredYesMakesTheNextCopyFormatEveryTrack) {
 // with Enter shows every page there is, archives and real drives among
 // them, and none still says that diskettes are only raw image files.
 TEST(MainLoop, EveryPageOfTheManualAsShippedIsInAChapter) {
-  ScratchDrive drive;
-  pc::MachineOptions options = drive.options();
+  pc::MachineOptions options;
   options.append_dir = VANTREL_DATA_DIR;
-  FreshPc pc{options};
+  ScratchPc f(options);
   const std::vector<uint16_t> menu =
       keys({{key::ENTER, 'M', 'V', 'B', 'H', 'P', 'M'}, QUIT_FROM_PULL_DOWN});
   std::map<int, std::string> pages;  // each page's text, its rows joined, one space between words
   size_t next = 0;
-  pc.screen.on_key_wait([&] {
-    if (pc.screen.row_text(0).find("On-Line Users' Manual") == std::string::npos) {
-      if (next < menu.size()) pc.screen.type(menu[next++]);
+  f.pc.screen.on_key_wait([&] {
+    if (f.pc.screen.row_text(0).find("On-Line Users' Manual") == std::string::npos) {
+      if (next < menu.size()) f.pc.screen.type(menu[next++]);
       return;
     }
-    const std::string status = pc.screen.row_text(23);
+    const std::string status = f.pc.screen.row_text(23);
     const size_t location = status.find("Location ");
     ASSERT_NE(location, std::string::npos) << status;
     std::string text;
     for (int row = 1; row <= 22; ++row) {
-      const std::vector<std::string> row_cells = cells(pc.screen.row_text(row));
+      const std::vector<std::string> row_cells = cells(f.pc.screen.row_text(row));
       std::string inside;
       for (size_t c = 1; c + 1 < row_cells.size(); ++c) inside += row_cells[c];
       text += " " + inside.substr(0, inside.find_last_not_of(' ') + 1);
@@ -340,7 +334,7 @@ TEST(MainLoop, EveryPageOfTheManualAsShippedIsInAChapter) {
         std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
         text.end());
     pages[std::stoi(status.substr(location + 9))] = text;
-    pc.screen.type(key::ENTER);  // the next page; after the last one, the menu
+    f.pc.screen.type(key::ENTER);  // the next page; after the last one, the menu
   });
   ASSERT_EQ(program_entry({}), 0);
   EXPECT_EQ(next, menu.size());

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "disk/disk_parameters.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "install/config_file.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
 #include "screen/dos_memory.h"
+#include "screen/toolkit_state.h"
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 

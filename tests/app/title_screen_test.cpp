@@ -13,7 +13,9 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/expected_screen.h"
+#include "support/scratch_pc.h"
 #include "support/watched_pc.h"
 
 namespace {
@@ -165,13 +167,11 @@ TEST(TitleScreen, TitleWindowShowsTheLogoTheDescriptionAndThePrompt) {
 }
 
 TEST(TitleScreen, F1ShowsHelpLocationOneAndEverythingIsPutBackAfterTheKey) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  write_pages(drive, "VNTLHelp", {{1, "Welcome to Vantrel."}, {42, "Elsewhere."}});
+  ScratchPc f;
+  write_pages(f.drive_c, "VNTLHelp", {{1, "Welcome to Vantrel."}, {42, "Elsewhere."}});
   load_help_index();
   // A screen, a cursor and a help context of whoever called.
-  uint8_t* page = pc.machine.video.page_memory(0);
+  uint8_t* page = f.pc.machine.video.page_memory(0);
   for (int i = 0; i < 80 * 25; ++i) {
     page[i * 2] = uint8_t('a' + i % 26);
     page[i * 2 + 1] = uint8_t(0x07 + i % 7 * 16);
@@ -182,9 +182,9 @@ TEST(TitleScreen, F1ShowsHelpLocationOneAndEverythingIsPutBackAfterTheKey) {
   cursor_set_position(5, 7, 0);
   help_context_set({42});
   const std::vector<uint8_t> cells_before(page, page + 80 * 25 * 2);
-  const uint8_t shape[2] = {pc.machine.video.cursor_start(), pc.machine.video.cursor_end()};
+  const uint8_t shape[2] = {f.pc.machine.video.cursor_start(), f.pc.machine.video.cursor_end()};
 
-  KeyScript script(pc, {key::F1, 'x', key::ENTER});
+  KeyScript script(f.pc, {key::F1, 'x', key::ENTER});
   show_title_screen();
   ASSERT_EQ(script.waits(), 3u);
   EXPECT_EQ(script.row(0, 23), "║" + pad(PROMPT, 78) + "║");
@@ -193,10 +193,10 @@ TEST(TitleScreen, F1ShowsHelpLocationOneAndEverythingIsPutBackAfterTheKey) {
   for (int r = 0; r < 25; ++r) EXPECT_EQ(script.row(2, r), script.row(0, r)) << r;
 
   EXPECT_EQ(std::vector<uint8_t>(page, page + 80 * 25 * 2), cells_before);
-  EXPECT_EQ(pc.machine.video.cursor(0).row, 5);
-  EXPECT_EQ(pc.machine.video.cursor(0).column, 7);
-  EXPECT_EQ(pc.machine.video.cursor_start(), shape[0]);
-  EXPECT_EQ(pc.machine.video.cursor_end(), shape[1]);
+  EXPECT_EQ(f.pc.machine.video.cursor(0).row, 5);
+  EXPECT_EQ(f.pc.machine.video.cursor(0).column, 7);
+  EXPECT_EQ(f.pc.machine.video.cursor_start(), shape[0]);
+  EXPECT_EQ(f.pc.machine.video.cursor_end(), shape[1]);
   EXPECT_EQ(cursor_visible, 1);
   EXPECT_EQ(help_context.location_count, 1);
   EXPECT_EQ(help_context.help_location[0], 42);

@@ -75,7 +75,6 @@ TEST_F(ClusterMap, AFreshDisketteShowsEntries0And1InUseOverTheLinesOfItsFormat) 
               inside(7, 72, c.last_label + std::string(c.last_marks, '.')));
     const size_t entries = size_t(c.lines - 1) * 50 + c.last_marks;
     expect_rows(script, 0, map_window("**" + std::string(entries - 2, '.')));
-    pc.screen.on_key_wait(nullptr);
   }
 }
 
@@ -145,7 +144,6 @@ TEST_F(ClusterMap, UnsupportedMediaAndUnreadableFatsAreReportedInTheWindow) {
     screen[PROGRESS_ROW] = overlay(screen[PROGRESS_ROW], PROGRESS_LETTER_COLUMN, "R");
     expect_rows(script, 0, screen);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
-    pc.screen.on_key_wait(nullptr);
   }
   pc.machine.diskettes.observer = record;
 }

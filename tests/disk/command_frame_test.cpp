@@ -9,6 +9,7 @@
 #include "disk/cluster_map.h"
 #include "disk/copier.h"
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk/drive_status.h"
 #include "disk/loader.h"
 #include "disk/validate_drive.h"
@@ -31,7 +32,7 @@ class CommandFrame : public DiskCommand {
          {HELP_DRIVE_VALIDATION, HELP_READ_ERROR, HELP_COPY_ERROR, HELP_COPY_ERROR_CODES,
           HELP_CLUSTER_MAP, HELP_DRIVE_STATUS, HELP_CANT_DO_DIRECTORY})
       pages.push_back({location, "Help for location " + std::to_string(location) + "."});
-    write_pages(scratch, "VNTLHelp", pages);
+    write_pages(drive_c, "VNTLHelp", pages);
     load_help_index();
   }
   uint8_t map_buffer[FAT_BUFFER_SIZE] = {};
@@ -120,7 +121,6 @@ TEST_F(CommandFrame, F1ShowsTheHelpOfTheWaitAndTheCommandPutsEverythingBack) {
     EXPECT_EQ(cursor_visible, 0);
     EXPECT_EQ(cursor_row(), 3);
     EXPECT_EQ(cursor_column(), 4);
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 
@@ -171,7 +172,6 @@ TEST_F(Copier, TheErrorCodeIsTheResultOfTheWriteThatFailedAndTheCopyStopsThere) 
                                            [](const std::string& call) { return call != "reset"; });
     EXPECT_EQ(last.substr(1, 7),
               " c" + std::to_string(c.cylinder) + " h" + std::to_string(c.head) + " ");
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

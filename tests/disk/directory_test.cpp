@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "disk/disk_state.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 #include "support/root_entry.h"
@@ -97,7 +98,6 @@ TEST_F(Directory, AFullPageIs18EntriesWithThePromptAfterTheEighteenth) {
     else
       expect_rows(script, 1, listing({numbered_line(19), "", CONTINUE}));
     EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
-    pc.screen.on_key_wait(nullptr);
   }
 }
 
@@ -122,7 +122,6 @@ TEST_F(Directory, EntriesOnTheSecondTrackAreListedToo) {
     for (int i = c.files / 18 * 18 + 1; i <= c.files; ++i) last_page.push_back(numbered_line(i));
     last_page.insert(last_page.end(), {"", CONTINUE});
     expect_rows(script, keys.size() - 1, listing(last_page));
-    pc.screen.on_key_wait(nullptr);
   }
 }
 
@@ -160,7 +159,6 @@ TEST_F(Directory, NoListedEntryShowsNoFilesFound) {
     expect_rows(script, 0, listing({"", " No files found."}));
     EXPECT_STREQ(abbreviated_directory.volume_label, c.label);
     for (const char* name : abbreviated_directory.file_names) EXPECT_STREQ(name, "");
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

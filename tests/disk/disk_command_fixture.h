@@ -17,11 +17,11 @@
 #include "help/help_test_support.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/disk_call_text.h"
 #include "support/expected_screen.h"
-#include "support/fresh_pc.h"
 #include "support/key_script.h"
-#include "support/scratch_drive.h"
+#include "support/scratch_pc.h"
 #include "support/temp_dir.h"
 #include "tools/tool_run.h"
 
@@ -46,20 +46,16 @@ inline std::vector<std::string> drive_check_box(char letter) {
           bottom_frame(16, 61)};
 }
 
-class DiskCommand : public ::testing::Test {
+// Drive C: is a scratch folder, where help files are looked for.
+class DiskCommand : public ::testing::Test, public ScratchPc {
  protected:
-  DiskCommand() : pc(scratch.options()) {
+  DiskCommand() {
     allocate_track_image();
     save_disk_parameters();
     video_memory = pc_address(0xB800, 0);
-    set_default_config();
     pc.machine.diskettes.observer = [this](const pc::DiskCall& call) { record(call); };
   }
 
-  void insert(uint8_t drive, const std::string& spec) {
-    std::string error;
-    ASSERT_TRUE(pc.machine.diskettes.insert(drive, spec, error)) << error;
-  }
   void fault(uint8_t drive, uint8_t cylinder, uint8_t head, pc::DiskOperation operation,
              uint8_t status = media::DISK_CRC_ERROR, int count = pc::DiskFault::ALWAYS,
              uint8_t sector = 0) {
@@ -93,8 +89,6 @@ class DiskCommand : public ::testing::Test {
     write_file(dir.file(name), std::vector<uint8_t>(bytes, uint8_t(fill)));
   }
 
-  ScratchDrive scratch;  // drive C:, where help files are looked for
-  FreshPc pc;
   TempDir dir;
   // Each int 13h call as "R c3 h1 s1 n9 = 00" (a format: "F c3 h1 n9 = 00"; a
   // reset: "reset"), and screen rows 11 to 14 as they were at that call.

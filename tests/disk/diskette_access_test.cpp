@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "disk/disk_parameters.h"
+#include "disk/disk_state.h"
 #include "disk/formats.h"
 #include "media/disk_image.h"
 #include "pc/pc.h"
 #include "screen/direct_video.h"
+#include "screen/toolkit_state.h"
 #include "support/disk_call_text.h"
-#include "support/fresh_pc.h"
+#include "support/scratch_pc.h"
 #include "support/temp_dir.h"
 #include "tools/tool_run.h"
 
@@ -58,7 +60,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // count, status, and for writes and formats the parameter table's bytes 0
 // and 9 at that moment. The activity letter on the screen at each call is
 // kept apart.
-class BiosDisk : public ::testing::Test {
+class BiosDisk : public ::testing::Test, public ScratchPc {
  protected:
   BiosDisk() {
     video_memory = pc_address(0xB800, 0);
@@ -66,10 +68,6 @@ class BiosDisk : public ::testing::Test {
     pc.machine.diskettes.observer = [this](const pc::DiskCall& call) { record(call); };
   }
 
-  void insert(uint8_t drive, const std::string& spec) {
-    std::string error;
-    ASSERT_TRUE(pc.machine.diskettes.insert(drive, spec, error)) << error;
-  }
   std::string make_image(const std::string& name, const std::vector<uint8_t>& bytes) {
     write_file(dir.file(name), bytes);
     return dir.file(name);
@@ -93,7 +91,6 @@ class BiosDisk : public ::testing::Test {
     letters += char(video_memory[LETTER_OFFSET]);
   }
 
-  FreshPc pc;
   TempDir dir;
   std::vector<std::string> calls;
   std::string letters;

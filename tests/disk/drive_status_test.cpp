@@ -64,7 +64,6 @@ TEST_F(DriveStatus, ShowsTheFiguresOfEachFormat) {
     EXPECT_EQ(script.attribute(0, 5, 20), WINDOW_FRAME);
     EXPECT_EQ(script.attribute(0, 7, 22), WINDOW_TEXT);
     EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
-    pc.screen.on_key_wait(nullptr);
     pc.machine.diskettes.eject(c.drive);
   }
 }
@@ -105,7 +104,6 @@ TEST_F(DriveStatus, AnUnreadableFatOrUnknownMediaGiveTheErrorLines) {
     screen[PROGRESS_ROW] = overlay(screen[PROGRESS_ROW], PROGRESS_LETTER_COLUMN, "R");
     expect_rows(script, 0, screen);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
-    pc.screen.on_key_wait(nullptr);
   }
 }
 
@@ -125,7 +123,6 @@ TEST_F(DriveStatus, NeitherReportOpensAWindowWhenTheDriveCheckIsGivenUp) {
     EXPECT_EQ(calls, (std::vector<std::string>{"reset", "R c0 h0 s1 n1 = 80", "reset",
                                                "R c0 h0 s1 n1 = 80"}))
         << "the format is never asked for";
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

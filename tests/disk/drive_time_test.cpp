@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/copier.h"
+#include "disk/disk_state.h"
 #include "disk/loader.h"
 #include "disk_command_fixture.h"
 #include "drive_model.h"

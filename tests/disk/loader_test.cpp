@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "disk/directory.h"
+#include "disk/disk_state.h"
 #include "disk_command_fixture.h"
 
 namespace {
@@ -171,7 +172,6 @@ TEST_F(Loader, EveryFailureEndsInTheReadErrorBoxAndTheSourceIsGone) {
     EXPECT_STREQ(abbreviated_directory.volume_label, "No Vol Label");
     for (const char* name : abbreviated_directory.file_names) EXPECT_STREQ(name, "");
     EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

@@ -43,7 +43,6 @@ TEST_F(ValidateDrive, AnEmptyDriveAsksAndAnyAnswerButYesGivesUp) {
     EXPECT_EQ(calls, SPIN_UP_AND_EMPTY_PROBE);
     EXPECT_EQ(pc.screen.tones().size() - tones_before, 1u);
     EXPECT_EQ(whole_screen(pc.screen), screen_with(0, {}));
-    pc.screen.on_key_wait(nullptr);
   }
 }
 

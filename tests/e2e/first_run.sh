@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a newcomer meets first: frames and blocks without a UTF-8 locale, a
-# terminal that cannot show the program, keys typed into a window too small
+# What a newcomer meets first: frames and blocks without a UTF-8 locale (and
+# under a locale of another character set: line_drawing.sh), a terminal
+# that cannot show the program, keys typed into a window too small
 # to show it, and the whole reason when F12 refuses an image.
 source "$(dirname "$0")/lib.sh"
 
@@ -37,21 +38,6 @@ wait_for "Path? C:\\HELP_2▬"
 send Escape
 wait_gone "Path?"
 quit_program
-
-# A locale of another character set (here Latin-1, made for the test where
-# the system can): the frames come from the terminal's line-drawing set.
-mkdir -p "$WORKDIR/locales"
-if localedef -i en_US -f ISO-8859-1 "$WORKDIR/locales/en_US.ISO-8859-1" 2>/dev/null; then
-  restart_tmux
-  start "LOCPATH=$WORKDIR/locales LC_ALL=en_US.ISO-8859-1 TERM=screen $VANTREL"
-  wait_for_title
-  screen_with_colours | head -1 | grep -qF $'\x0elqqqq' || fail "no line-drawing frame"
-  send Enter
-  wait_for "Help for selected menu item"
-  quit_program
-else
-  echo "no localedef: the line-drawing frames are not tried"
-fi
 
 # Terminals that cannot show the program: refused before the screen starts,
 # one line on standard error, status 1, the terminal as it was.

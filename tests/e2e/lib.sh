@@ -18,6 +18,13 @@ fail() {
   exit 1
 }
 
+# A test that cannot be run here says why and ends with the status CTest
+# takes for "skipped" (the test's SKIP_RETURN_CODE, 77).
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
 # A fresh tmux server for the next part of a test.
 restart_tmux() {
   tmux -L "$SOCKET" kill-server 2>/dev/null || true
@@ -126,6 +133,27 @@ program_pid() {
   local shell
   shell=$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')
   pgrep -P "$shell" -f vantrel
+}
+
+# VNTL.CNF in the working folder: a link to dots/vantrel.cnf, a
+# configuration of mode 0600 with the sound on.
+link_config_file() {
+  mkdir dots
+  { printf '\x00\x0e\x02\x04\x05\x0f\x0e\x00\x00\x00Y'; head -c 63 /dev/zero; } >dots/vantrel.cnf
+  chmod 600 dots/vantrel.cnf
+  ln -s dots/vantrel.cnf VNTL.CNF
+}
+
+# From the menu: the sound switched off in Install, then Retain asked to
+# save to VNTL.CNF.
+retain_without_sound() {
+  send i s
+  wait_for "Should Vantrel beep to warn you of errors"
+  send n
+  wait_gone "Sounds (beeps)"
+  send r
+  wait_for "Configuration file? VNTL.CNF"
+  send Enter
 }
 
 # After the program ended: the status it ended with, and a sane terminal.

@@ -122,19 +122,7 @@ cmp -s "$long" "$SAMPLES/sample-360k.img" || fail "the 250-character name holds 
 # VNTL.CNF a link to dots/vantrel.cnf (mode 0600, sound on): the sound is
 # switched off and Retain saves. The link stays, the file it leads to holds
 # the new 74 bytes, its mode is still 0600.
-mkdir dots
-{ printf '\x00\x0e\x02\x04\x05\x0f\x0e\x00\x00\x00Y'; head -c 63 /dev/zero; } >dots/vantrel.cnf
-chmod 600 dots/vantrel.cnf
-ln -s dots/vantrel.cnf VNTL.CNF
-retain_without_sound() {
-  send i s
-  wait_for "Should Vantrel beep to warn you of errors"
-  send n
-  wait_gone "Sounds (beeps)"
-  send r
-  wait_for "Configuration file? VNTL.CNF"
-  send Enter
-}
+link_config_file
 restart_tmux
 start "$VANTREL"
 past_title
@@ -146,24 +134,6 @@ quit_program
   fail "dots/vantrel.cnf: $(stat -c '%s bytes, mode %a' dots/vantrel.cnf)"
 [ "$(head -c 11 dots/vantrel.cnf | tail -c 1)" = N ] || fail "the sound setting was not saved"
 [ "$(ls -A dots)" = vantrel.cnf ] || fail "dots/ holds: $(ls -A dots)"
-
-# A link that belongs to another user is not written through, and the box
-# says why.
-if [ "$(id -u)" = 0 ]; then
-  chown -h nobody VNTL.CNF
-  cp -p dots/vantrel.cnf saved.cnf
-  restart_tmux
-  start "$VANTREL"
-  past_title
-  retain_without_sound
-  wait_for "The file is a link that belongs to another user: it is not followed."
-  send x
-  wait_gone "Couldn't save"
-  quit_program
-  cmp -s dots/vantrel.cnf saved.cnf || fail "written through another user's link"
-else
-  echo "NOTE: not root, so no link of another user's was tried"
-fi
 
 # A configuration file name of 80 characters is refused before the screen.
 name80=$(head -c 76 /dev/zero | tr '\0' c).cnf

@@ -8,9 +8,12 @@
 
 #include "config/config_record.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/key_wait.h"
 #include "help_test_support.h"
 #include "screen/keyboard.h"
+#include "screen/toolkit_state.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -19,15 +22,12 @@ const std::string HELP_TITLE_ROW =
 
 // A machine whose drive C: holds help pages for the menu (20, 21) and the
 // manual (5).
-struct HelpFixture {
+struct HelpFixture : ScratchPc {
   HelpFixture() {
-    set_default_config();
-    write_pages(drive, "VNTLHelp",
+    write_pages(drive_c, "VNTLHelp",
                 {{20, "About the menu and its keys."}, {21, "Moving around"}, {5, "Manual"}});
     load_help_index();
   }
-  ScratchDrive drive;
-  FreshPc pc{drive.options()};
 };
 
 }  // namespace
@@ -122,12 +122,10 @@ TEST(ContextHelp, WithoutLocationsTheNoHelpPageNamesLocation0AndAnyKeyClosesIt) 
 }
 
 TEST(ContextHelp, WithoutHelpFilesEveryPageShowsTheErrorText) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   load_help_index();
   help_context_set({20, 21});
-  KeyScript script(pc, {key::F1, 'a', 'b', 'z'});
+  KeyScript script(f.pc, {key::F1, 'a', 'b', 'z'});
   EXPECT_EQ(get_key(), 'z');
   for (size_t wait : {1u, 2u}) {
     EXPECT_EQ(script.row(wait, 5), viewer_row("   No help available for this help location."));
@@ -157,14 +155,12 @@ TEST(ContextHelp, AnEndlessOrHugeHelpTextStillShowsAPageThatAnswersKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDrive drive;
-    FreshPc pc(drive.options());
-    set_default_config();
-    drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
-    c.plant(drive);
+    ScratchPc f;
+    f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+    c.plant(f.drive_c);
     load_help_index();
     help_context_set({20});
-    KeyScript script(pc, {key::F1, key::ESCAPE, 'z'});
+    KeyScript script(f.pc, {key::F1, key::ESCAPE, 'z'});
     EXPECT_EQ(get_key(), 'z');
     ASSERT_EQ(script.waits(), 3u);
     EXPECT_EQ(script.row(1, 1), viewer_row(c.first_row));

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "help/help_state.h"
 #include "help_test_support.h"
 #include "screen/window.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -37,14 +39,29 @@ void set_help_path(const char* path) { std::strcpy(live_config.help_path, path);
 
 }  // namespace
 
+TEST(HelpIndex, ARecordIsItsLocationThenItsOffsetLittleEndian) {
+  struct Case {
+    HelpIndexEntry entry;
+    HelpIndexRecord bytes;
+  } cases[] = {
+      {{20, 0x01020304}, {0x14, 0x00, 0x04, 0x03, 0x02, 0x01}},
+      {{1400, 0}, {0x78, 0x05, 0, 0, 0, 0}},
+      {{-1, 0xFFFFFFFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {{-32768, 0x80000000}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.location);
+    EXPECT_EQ(index_record(c.entry), c.bytes);
+    EXPECT_EQ(index_entry(c.bytes), c.entry);
+  }
+}
+
 TEST(HelpIndex, AShortFileLoadsWithItsMissingBytesAsFFh) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   std::string bytes = index_bytes({{20, 0}, {21, 0x01020304}});
   bytes.resize(100);
   bytes[96] = 0x34, bytes[97] = 0x12, bytes[98] = 0x78, bytes[99] = 0x56;
-  drive.write("VNTLHelp.INX", bytes);
+  f.drive_c.write("VNTLHelp.INX", bytes);
 
   EXPECT_EQ(load_help_index(), 1);
   EXPECT_EQ(help_index.entries[0].location, 20);
@@ -60,11 +77,9 @@ TEST(HelpIndex, AShortFileLoadsWithItsMissingBytesAsFFh) {
 }
 
 TEST(HelpIndex, OnlyTheFirst150BytesCountAndEachIndexHasItsOwnFile) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{5, 7}}) + std::string(50, '\x01'));
-  drive.write("VNTLMan.INX", index_bytes({{400, 9}}));
+  ScratchPc f;
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{5, 7}}) + std::string(50, '\x01'));
+  f.drive_c.write("VNTLMan.INX", index_bytes({{400, 9}}));
   EXPECT_EQ(load_help_index(), 1);
   EXPECT_EQ(load_manual_index(), 1);
   EXPECT_EQ(help_index.entries[24].location, 0);
@@ -74,12 +89,10 @@ TEST(HelpIndex, OnlyTheFirst150BytesCountAndEachIndexHasItsOwnFile) {
 }
 
 TEST(HelpIndex, AMissingIndexIsClearedAndEveryLookupFails) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  write_pages(drive, "VNTLHelp", {{20, "Menu help"}});
+  ScratchPc f;
+  write_pages(f.drive_c, "VNTLHelp", {{20, "Menu help"}});
   ASSERT_EQ(load_help_index(), 1);
-  drive.remove("VNTLHelp.INX");
+  f.drive_c.remove("VNTLHelp.INX");
   EXPECT_EQ(load_help_index(), 0);
   for (const HelpIndexEntry& entry : help_index.entries) {
     EXPECT_EQ(entry.location, 0);
@@ -118,11 +131,9 @@ TEST(HelpFileName, APathFieldWithoutItsNulStopsAtTheFieldsEnd) {
 }
 
 TEST(HelpFiles, AreFoundUnderTheHelpPathWhateverTheCaseOfTheirNames) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("Help/vntlhelp.inx", index_bytes({{20, 0}}));
-  drive.write("Help/VNTLHELP.txt", "In the help folder#");
+  ScratchPc f;
+  f.drive_c.write("Help/vntlhelp.inx", index_bytes({{20, 0}}));
+  f.drive_c.write("Help/VNTLHELP.txt", "In the help folder#");
   set_help_path("C:\\HELP");
   ASSERT_EQ(load_help_index(), 1);
   PageWindow page;
@@ -131,10 +142,8 @@ TEST(HelpFiles, AreFoundUnderTheHelpPathWhateverTheCaseOfTheirNames) {
 }
 
 TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  write_pages(drive, "VNTLHelp",
+  ScratchPc f;
+  write_pages(f.drive_c, "VNTLHelp",
               {{20,
                 "Press \x1E"
                 "F1\x1E for help.\r\nOn \x1F"
@@ -165,31 +174,39 @@ TEST(HelpText, TogglesSwitchColoursAndEveryTextStartsInTheMainColours) {
   EXPECT_EQ(page.row(1), pad("On red too.Next", 78));
 }
 
-TEST(HelpText, DuplicateLocationsTakeTheFirstRecord) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{20, 7}, {20, 0}}));
-  drive.write("VNTLHelp.TXT", "Second#First#");
-  load_help_index();
-  PageWindow page;
-  show_help_page(20, page.window);
-  EXPECT_EQ(page.row(0), pad("First", 78));
-}
-
-TEST(HelpText, AFileThatEndsBeforeItsHashStopsAtTheEnd) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
-  drive.write("VNTLHelp.INX", index_bytes({{20, 0}, {21, 1000}}));
-  drive.write("VNTLHelp.TXT", "Cut short");
-  load_help_index();
-  PageWindow page;
-  show_help_page(20, page.window);
-  EXPECT_EQ(page.row(0), pad("Cut short", 78));
-  show_help_page(21, page.window);  // the offset lies past the end
-  EXPECT_EQ(page.row(0), pad("Cut short", 78));
-  EXPECT_EQ(window_get_cursor(page.window), 9);
+TEST(HelpText, APageRunsFromItsRecordsOffsetToItsHashOrTheFilesEnd) {
+  struct Case {
+    const char* what;
+    std::vector<IndexRecord> records;
+    std::string text;
+    std::vector<int16_t> shown;  // written one after the other into one page
+    std::string first_row;
+    uint16_t cursor;
+  } cases[] = {
+      {"of duplicate locations the first record counts",
+       {{20, 7}, {20, 0}},
+       "Second#First#",
+       {20},
+       "First",
+       5},
+      {"a text without its '#' ends with the file; an offset past the end adds nothing",
+       {{20, 0}, {21, 1000}},
+       "Cut short",
+       {20, 21},
+       "Cut short",
+       9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchPc f;
+    f.drive_c.write("VNTLHelp.INX", index_bytes(c.records));
+    f.drive_c.write("VNTLHelp.TXT", c.text);
+    load_help_index();
+    PageWindow page;
+    for (const int16_t location : c.shown) show_help_page(location, page.window);
+    EXPECT_EQ(page.row(0), pad(c.first_row, 78));
+    EXPECT_EQ(window_get_cursor(page.window), c.cursor);
+  }
 }
 
 TEST(HelpText, ErrorTextsNameTheInstalledPath) {
@@ -229,13 +246,11 @@ TEST(HelpText, ErrorTextsNameTheInstalledPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDrive drive;
-    FreshPc pc(drive.options());
-    set_default_config();
+    ScratchPc f;
     set_help_path("C:\\DOCS");
     // Only the index is there: the text file is missing.
-    drive.write(std::string("DOCS/") + (c.manual ? "VNTLMan.INX" : "VNTLHelp.INX"),
-                index_bytes({{int16_t(c.index_entry ? 300 : 301), 0}}));
+    f.drive_c.write(std::string("DOCS/") + (c.manual ? "VNTLMan.INX" : "VNTLHelp.INX"),
+                    index_bytes({{int16_t(c.index_entry ? 300 : 301), 0}}));
     load_help_index();
     load_manual_index();
     PageWindow page;
@@ -262,13 +277,11 @@ constexpr int NUMBERED_LINE_BYTES = 9;
 }  // namespace
 
 TEST(HelpText, APageWithoutItsHashIsCutShortAfterTheLargestPage) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   std::string text;
   for (int n = 0; text.size() < 5 * 1024 * 1024; ++n) text += numbered_line(n);
-  drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
-  drive.write("VNTLHelp.TXT", text);
+  f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+  f.drive_c.write("VNTLHelp.TXT", text);
   load_help_index();
   PageWindow page;
   show_help_page(20, page.window);
@@ -292,11 +305,9 @@ TEST(HelpText, ATextFileThatIsNoRegularFileCountsAsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDrive drive;
-    FreshPc pc(drive.options());
-    set_default_config();
-    drive.write("VNTLHelp.INX", index_bytes({{20, 0}}));
-    c.plant(drive.options().c_root / "VNTLHelp.TXT");
+    ScratchPc f;
+    f.drive_c.write("VNTLHelp.INX", index_bytes({{20, 0}}));
+    c.plant(f.drive_c.options().c_root / "VNTLHelp.TXT");
     ASSERT_EQ(load_help_index(), 1);
     PageWindow page;
     show_help_page(20, page.window);

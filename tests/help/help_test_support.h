@@ -16,6 +16,7 @@
 #include "support/fresh_pc.h"
 #include "support/key_script.h"
 #include "support/scratch_drive.h"
+#include "support/scratch_pc.h"
 
 struct IndexRecord {
   int16_t location;

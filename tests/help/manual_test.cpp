@@ -9,7 +9,10 @@
 #include "help/context_help.h"
 #include "help/help_files.h"
 #include "help/help_locations.h"
+#include "help/help_state.h"
 #include "help_test_support.h"
+#include "screen/toolkit_state.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -24,19 +27,16 @@ void request(std::vector<int16_t> locations) {
 
 // Drive C: with a manual page for every location the menu asks for and
 // the help page about the manual (help location 5).
-struct ManualFixture {
+struct ManualFixture : ScratchPc {
   ManualFixture() {
-    set_default_config();
     std::vector<HelpPage> pages;
     for (int16_t location : MANUAL_LOCATIONS)
       pages.push_back({location, "Manual page " + std::to_string(location)});
-    write_pages(drive, "VNTLMan", pages);
-    write_pages(drive, "VNTLHelp", {{HELP_MANUAL_VIEWER, "How to use the manual"}});
+    write_pages(drive_c, "VNTLMan", pages);
+    write_pages(drive_c, "VNTLHelp", {{HELP_MANUAL_VIEWER, "How to use the manual"}});
     load_help_index();
     load_manual_index();
   }
-  ScratchDrive drive;
-  FreshPc pc{drive.options()};
 };
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST(Manual, F1ShowsHelpLocation5AndTheManualKeepsWaiting) {
 
 TEST(Manual, WithoutItsTextFileEveryPageShowsTheErrorText) {
   ManualFixture f;
-  f.drive.remove("VNTLMan.TXT");
+  f.drive_c.remove("VNTLMan.TXT");
   request({200, 201});
   KeyScript script(f.pc, {key::PGDN, key::ESCAPE});
   show_manual();

@@ -9,7 +9,9 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_test_support.h"
+#include "screen/toolkit_state.h"
 #include "support/expected_screen.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -75,15 +77,8 @@ int marked_row(const KeyScript& script, size_t wait) {
   return found;
 }
 
-struct InstallerFixture {
-  InstallerFixture() {
-    set_default_config();
-    pending_config = live_config;
-  }
-  ScratchDrive drive;  // no help files: F1 shows where it stands only
-  FreshPc pc{drive.options()};
-  size_t beeps() const { return pc.screen.tones().size(); }
-};
+// No help files on drive C:: F1 shows where it stands only.
+using InstallerFixture = ScratchPc;
 
 }  // namespace
 

@@ -13,10 +13,12 @@
 
 #include "config/config_record.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/help_test_support.h"
 #include "menus/standard_window.h"
 #include "support/expected_screen.h"
 #include "support/file_size_limit.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -56,17 +58,10 @@ std::string prompt(const std::string& name, int fill) {
   return "  Configuration file? " + name + repeat("▬", fill);
 }
 
-struct FileFixture {
-  FileFixture() {
-    set_default_config();
-    pending_config = live_config;
-  }
+struct FileFixture : ScratchPc {
   std::filesystem::path host(const std::string& name) const {
-    return drive.options().c_root / name;
+    return drive_c.options().c_root / name;
   }
-  size_t beeps() const { return pc.screen.tones().size(); }
-  ScratchDrive drive;
-  FreshPc pc{drive.options()};
 };
 
 // Every entry of `folder`, sorted: its name and its bytes, or where it
@@ -112,8 +107,8 @@ TEST(ConfigFile, StartUpAcceptsExactlySeventyFourBytesThatBeginWithZeroAndSaysNo
     SCOPED_TRACE(c.name);
     FileFixture f;
     const std::string default_record = bytes_of(live_config);
-    if (c.file) f.drive.write("VNTL.CNF", *c.file);
-    write_pages(f.drive, "HELP/VNTLHelp", {{77, "Found under the file's help path."}});
+    if (c.file) f.drive_c.write("VNTL.CNF", *c.file);
+    write_pages(f.drive_c, "HELP/VNTLHelp", {{77, "Found under the file's help path."}});
     EXPECT_EQ(load_config_at_startup(), c.accepted ? 0 : 1);
     EXPECT_EQ(bytes_of(live_config), c.accepted ? record : default_record);
     EXPECT_TRUE(same(pending_config, live_config));
@@ -134,8 +129,8 @@ TEST(ConfigFile, EachSettingComesFromItsOwnBytesAndRetainWritesThemBackThere) {
   file.replace(11, 6, "HELP2", 6);
   file[72] = 0x01;
   FileFixture f;
-  f.drive.write("VNTL.CNF", file);
-  write_pages(f.drive, "HELP2/VNTLHelp", {{77, "Under the file's help path."}});
+  f.drive_c.write("VNTL.CNF", file);
+  write_pages(f.drive_c, "HELP2/VNTLHelp", {{77, "Under the file's help path."}});
   ASSERT_EQ(load_config_at_startup(), 0);
 
   // Windows: text and frame colours on the alternate background.
@@ -165,7 +160,7 @@ TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {
   pending_config.sound_flag = 'N';
   const std::string sixty(60, 'H');  // fills the field, NUL included
   std::strcpy(pending_config.help_path, sixty.c_str());
-  write_pages(f.drive, sixty + "/VNTLHelp", {{77, "Under the new path."}});
+  write_pages(f.drive_c, sixty + "/VNTLHelp", {{77, "Under the new path."}});
   KeyScript script(f.pc, {key::ENTER});
   retain_config();
   ASSERT_EQ(script.waits(), 1u);
@@ -180,7 +175,7 @@ TEST(ConfigFile, RetainSavesExactlyThePendingRecordAndPutsItInForce) {
   EXPECT_EQ(help_index.entries[0].location, 77);
   EXPECT_EQ(whole_screen(f.pc.screen), blank_screen());
   EXPECT_EQ(
-      folder_state(f.drive.options().c_root),
+      folder_state(f.drive_c.options().c_root),
       (std::vector<std::string>{sixty + ": folder", "VNTL.CNF: file " + bytes_of(pending_config)}))
       << "no temporary file left behind";
   // The next start-up reads what was saved.
@@ -210,7 +205,7 @@ TEST(ConfigFile, LoadAndUsePutsAValidFileInForceAndOtherwiseDropsUnsavedEdits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileFixture f;
-    if (c.file) f.drive.write("VNTL.CNF", *c.file);
+    if (c.file) f.drive_c.write("VNTL.CNF", *c.file);
     const ConfigRecord live_before = live_config;
     pending_config.main_text_color = 2;  // a colour changed and not retained
     const ConfigRecord pending_before = pending_config;
@@ -262,7 +257,7 @@ TEST(ConfigFile, TheFileNameIsUpperCasedEvenWhenThePromptIsLeftWithEscape) {
   KeyScript script(f.pc, {key::CTRL_HOME, 'o', 'f', 'f', '.', 'c', key::ENTER});
   retain_config();
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(f.drive.options().c_root))
+  for (const auto& entry : std::filesystem::directory_iterator(f.drive_c.options().c_root))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"OFF.C"});
 }
@@ -303,7 +298,7 @@ TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTh
        false},
       {"a saved configuration on a disk that is full", "VNTL.CNF",
        [](const FileFixture& f, const std::string& name, const std::string& bytes) {
-         f.drive.write(name, bytes);
+         f.drive_c.write(name, bytes);
        },
        true},
   };
@@ -311,7 +306,7 @@ TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTh
     SCOPED_TRACE(c.name);
     FileFixture f;
     c.prepare(f, c.file_name, saved);
-    const std::vector<std::string> folder_before = folder_state(f.drive.options().c_root);
+    const std::vector<std::string> folder_before = folder_state(f.drive_c.options().c_root);
     std::strcpy(config_file_name, c.file_name.c_str());
     pending_config.secondary_background = 6;
     const ConfigRecord live = live_config, pending = pending_config;
@@ -331,7 +326,7 @@ TEST(ConfigFile, ASaveThatFailsShowsThreeLinesAndLeavesTheSettingsAndTheFileAsTh
     EXPECT_EQ(f.beeps(), 1u);
     EXPECT_TRUE(same(live_config, live));
     EXPECT_TRUE(same(pending_config, pending));
-    EXPECT_EQ(folder_state(f.drive.options().c_root), folder_before);
+    EXPECT_EQ(folder_state(f.drive_c.options().c_root), folder_before);
   }
 }
 
@@ -374,10 +369,10 @@ TEST(ConfigFile, RetainSavesThroughALinkOfTheUsersOwnAndKeepsThePermissions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileFixture f;
-    const fs::path root = f.drive.options().c_root;
+    const fs::path root = f.drive_c.options().c_root;
     fs::create_directories(fs::path(f.host(c.target)).parent_path());
     if (c.mode) {
-      f.drive.write(c.target, bytes_of(unusual_record()));
+      f.drive_c.write(c.target, bytes_of(unusual_record()));
       fs::permissions(f.host(c.target), fs::perms(c.mode));
     }
     if (c.link) fs::create_symlink(c.link, f.host("VNTL.CNF"));
@@ -407,10 +402,10 @@ TEST(ConfigFile, RetainRefusesALinkOfSomeoneElsesAndSaysWhy) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
   FileFixture f;
   const std::string saved = bytes_of(unusual_record());
-  f.drive.write("SAVED.CNF", saved);
+  f.drive_c.write("SAVED.CNF", saved);
   std::filesystem::create_symlink("SAVED.CNF", f.host("VNTL.CNF"));
   ASSERT_EQ(lchown(f.host("VNTL.CNF").c_str(), 65534, 65534), 0);
-  const std::vector<std::string> folder_before = folder_state(f.drive.options().c_root);
+  const std::vector<std::string> folder_before = folder_state(f.drive_c.options().c_root);
   pending_config.secondary_background = 6;
   const ConfigRecord live = live_config, pending = pending_config;
   KeyScript script(f.pc, {key::ENTER, 'x'});
@@ -425,11 +420,11 @@ TEST(ConfigFile, RetainRefusesALinkOfSomeoneElsesAndSaysWhy) {
   EXPECT_EQ(f.beeps(), 1u);
   EXPECT_TRUE(same(live_config, live));
   EXPECT_TRUE(same(pending_config, pending));
-  EXPECT_EQ(folder_state(f.drive.options().c_root), folder_before);
+  EXPECT_EQ(folder_state(f.drive_c.options().c_root), folder_before);
 
   // A save that fails for want of room afterwards asks about room again.
   std::filesystem::remove(f.host("VNTL.CNF"));
-  f.drive.write("VNTL.CNF", saved);
+  f.drive_c.write("VNTL.CNF", saved);
   KeyScript full(f.pc, {key::ENTER, 'x'});
   {
     FileSizeLimit limit(10);

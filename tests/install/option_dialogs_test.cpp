@@ -11,19 +11,9 @@
 #include "help/help_locations.h"
 #include "help/help_test_support.h"
 #include "support/expected_screen.h"
+#include "support/scratch_pc.h"
 
 namespace {
-
-// Settings as the program has them after start-up without a file.
-struct DialogFixture {
-  DialogFixture() {
-    set_default_config();
-    pending_config = live_config;
-  }
-  ScratchDrive drive;
-  FreshPc pc{drive.options()};
-  size_t beeps() const { return pc.screen.tones().size(); }
-};
 
 std::vector<std::string> with_leading_blank(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
@@ -105,8 +95,8 @@ TEST(OptionDialogs, FiveBoxesShowTheirTextsCentredInTheirColoursWithTheirOwnHelp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DialogFixture f;
-    write_pages(f.drive, "VNTLHelp", {{c.help_location, "The box's own page."}});
+    ScratchPc f;
+    write_pages(f.drive_c, "VNTLHelp", {{c.help_location, "The box's own page."}});
     load_help_index();
     const ConfigRecord live = live_config, pending = pending_config;
     KeyScript script(f.pc, {key::F1, 'x', key::ESCAPE});
@@ -125,7 +115,7 @@ TEST(OptionDialogs, FiveBoxesShowTheirTextsCentredInTheirColoursWithTheirOwnHelp
 }
 
 TEST(OptionDialogs, ForcedFormatShowsTheLiveSettingAndStoresTheAnswerInBothRecords) {
-  DialogFixture f;
+  ScratchPc f;
   pending_config.force_format = 1;  // pending is not what the box shows
   struct Step {
     uint16_t answer;
@@ -156,7 +146,7 @@ TEST(OptionDialogs, SoundBoxShowsAndSetsOnlyThePendingFlag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, char(c.pending_before)) + " to " + char(c.pending_after));
-    DialogFixture f;
+    ScratchPc f;
     pending_config.sound_flag = c.pending_before;
     KeyScript script(f.pc, c.keys);
     ask_sound();
@@ -183,7 +173,7 @@ TEST(OptionDialogs, PathBoxEditsThePendingPathOfAtMostSixtyCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DialogFixture f;
+    ScratchPc f;
     std::strcpy(pending_config.help_path, "C:\\OLD");
     KeyScript script(f.pc, c.keys);
     ask_help_path();
@@ -193,7 +183,7 @@ TEST(OptionDialogs, PathBoxEditsThePendingPathOfAtMostSixtyCharacters) {
     EXPECT_STREQ(live_config.help_path, "");
   }
   // The field at the last key of the long path: full, and nothing beyond it.
-  DialogFixture f;
+  ScratchPc f;
   KeyScript script(f.pc, sixty_one);
   ask_help_path();
   expect_rows(script, 62, screen_with(path_box(std::string(60, 'p'))));
@@ -204,7 +194,7 @@ TEST(OptionDialogs, PathBoxEditsThePendingPathOfAtMostSixtyCharacters) {
 TEST(OptionDialogs, PathTypedAtOnceAppearsWithinATickAKey) {
   const std::string path = "C:\\VANTREL\\HELP\\TEXTS\\ENGLISH\\1988\\X";
   ASSERT_EQ(path.size(), 36u);
-  DialogFixture f;
+  ScratchPc f;
   f.pc.screen.type(key::CTRL_HOME);
   f.pc.screen.type_text(path);
   f.pc.screen.type(key::ENTER);

@@ -8,7 +8,10 @@ set -euo pipefail
 VANTREL=${1:?usage: $0 path/to/vantrel path/to/vantrel.1}
 PAGE=${2:?usage: $0 path/to/vantrel path/to/vantrel.1}
 fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v man >/dev/null || fail "man is not installed (bash scripts/test installs man-db)"
+for tool in man groff; do
+  command -v $tool >/dev/null ||
+    { echo "SKIPPED: $tool is not installed (bash scripts/test installs man-db)"; exit 77; }
+done
 help=$("$VANTREL" --help)
 
 # Every option, as a tagged paragraph.

@@ -9,6 +9,8 @@
 #include "help/help_files.h"
 #include "help/help_locations.h"
 #include "help/help_test_support.h"
+#include "screen/toolkit_state.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -248,15 +250,13 @@ TEST(Menu, HomeClosesAnOpenPullDownAndHighlightsManual) {
 }
 
 TEST(Menu, F1ShowsTheTwoMenuHelpPagesAndTheMenuWaitsAgain) {
-  ScratchDrive drive;
-  FreshPc pc(drive.options());
-  set_default_config();
+  ScratchPc f;
   menu_build();
-  write_pages(drive, "VNTLHelp",
+  write_pages(f.drive_c, "VNTLHelp",
               {{HELP_MENU, "Choosing a command"}, {HELP_MENU_COMMANDS, "Keys of the menu"}});
   load_help_index();
   help_context_set({1});
-  KeyScript script(pc, {key::F1, 'x', 'y', key::ENTER, key::ENTER});
+  KeyScript script(f.pc, {key::F1, 'x', 'y', key::ENTER, key::ENTER});
   EXPECT_EQ(menu_run(menu_table, 100), COMMAND_MANUAL_VANTREL);
   ASSERT_EQ(script.waits(), 5u);
   EXPECT_EQ(script.row(1, 1), viewer_row("Choosing a command"));

@@ -10,6 +10,7 @@
 #include "help/context_help.h"
 #include "help/help_test_support.h"
 #include "menus/line_editor.h"
+#include "screen/toolkit_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "media/libdsk_handle.h"
 #include "media/libdsk_status.h"
 #include "pc/diskette_controller.h"
+#include "support/insert_diskette.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -126,10 +127,7 @@ Archive read_archive(const std::string& path) {
 
 class Archives : public ::testing::Test {
  protected:
-  void insert(uint8_t drive, const std::string& spec) {
-    std::string error;
-    ASSERT_TRUE(disks.insert(drive, spec, error)) << error;
-  }
+  void insert(uint8_t drive, const std::string& spec) { insert_diskette(disks, drive, spec); }
   // Every sector of `g` from the drive, as a raw image; 0 or the first
   // failing status in `status`.
   std::vector<uint8_t> read_all(uint8_t drive, const media::DiskGeometry& g, uint8_t& status) {

@@ -8,6 +8,7 @@
 #include "pc/track_capture.h"
 #include "support/fresh_pc.h"
 #include "support/host_tools.h"
+#include "support/insert_diskette.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -193,8 +194,7 @@ TEST(WorkReports, ALoadsFigureIsSha256sumOfTheRawImageWhateverTheMediumKeepsItIn
     FreshPc run;
     std::vector<pc::DiskReport> reports;
     run.machine.reports.listen([&](const pc::DiskReport& r) { reports.push_back(r); });
-    std::string error;
-    ASSERT_TRUE(run.machine.diskettes.insert(0, medium + ":ro", error)) << error;
+    insert_diskette(run.machine.diskettes, 0, medium + ":ro");
     read_through_bios(0, media::GEOMETRY_360K);
     platform_load_ended(0, 0, 2, 40, 9);
     ASSERT_EQ(reports.size(), 1u);
@@ -211,9 +211,8 @@ TEST(WorkReports, ACopysReportNamesTheFileItWentToAndCarriesTheSourcesFigure) {
   FreshPc run;
   std::vector<pc::DiskReport> reports;
   run.machine.reports.listen([&](const pc::DiskReport& r) { reports.push_back(r); });
-  std::string error;
-  ASSERT_TRUE(run.machine.diskettes.insert(0, SAMPLE_160K + ":ro", error)) << error;
-  ASSERT_TRUE(run.machine.diskettes.insert(1, dir.file("c-%02d.img"), error)) << error;
+  insert_diskette(run.machine.diskettes, 0, SAMPLE_160K + ":ro");
+  insert_diskette(run.machine.diskettes, 1, dir.file("c-%02d.img"));
   read_through_bios(0, media::GEOMETRY_160K);
   platform_load_ended(0, 0, 1, 40, 8);
   const std::vector<uint8_t> source = read_file(SAMPLE_160K);
@@ -250,8 +249,7 @@ TEST(WorkReports, AFailedLoadHasNoFigureAndLeavesNoSourceForLaterCopies) {
   FreshPc run;
   std::vector<pc::DiskReport> reports;
   run.machine.reports.listen([&](const pc::DiskReport& r) { reports.push_back(r); });
-  std::string error;
-  ASSERT_TRUE(run.machine.diskettes.insert(0, SAMPLE_360K + ":ro", error)) << error;
+  insert_diskette(run.machine.diskettes, 0, SAMPLE_360K + ":ro");
   read_through_bios(0, media::GEOMETRY_360K);
   platform_load_ended(0, 0, 2, 40, 9);
   platform_load_ended(0, 1, 0, 0, 0);

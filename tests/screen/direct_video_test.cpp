@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/pc.h"
+#include "screen/toolkit_state.h"
 #include "support/fresh_pc.h"
 
 namespace {

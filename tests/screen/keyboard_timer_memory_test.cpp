@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "pc/pc.h"
 #include "screen/dos_memory.h"
 #include "screen/keyboard.h"
 #include "screen/timer.h"
 #include "support/fresh_pc.h"
+#include "support/key_script.h"
 
 namespace {
 constexpr double TICK_US = 54925.4;
@@ -29,6 +32,17 @@ TEST(ReadKey, GivesTheCharacterOrTheScanCodeTimes256) {
   EXPECT_EQ(read_key(), 0x1B);
   EXPECT_EQ(read_key(), 0x4700);
   EXPECT_EQ(key_available(), 0);
+}
+
+TEST(ReadKey, AKeyScriptAnswersTheWaitsWhileItLivesAndNoLonger) {
+  static_assert(!std::is_copy_constructible_v<KeyScript> && !std::is_copy_assignable_v<KeyScript>);
+  FreshPc pc;
+  for (const uint16_t key : {uint16_t('a'), key::ESCAPE}) {
+    KeyScript script(pc, {key});
+    EXPECT_EQ(read_key(), key);
+    EXPECT_EQ(script.waits(), 1u);
+  }
+  EXPECT_THROW(read_key(), frontend::NoMoreKeys) << "no script is left to answer";
 }
 
 TEST(DelayTicks, LastsOneToTwoTickPeriodsAlsoAcrossWraps) {

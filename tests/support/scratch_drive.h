@@ -11,8 +11,8 @@
 // An empty host folder for the test's drive C:, removed afterwards.
 class ScratchDrive {
  public:
-  pc::MachineOptions options() const {
-    pc::MachineOptions o;
+  // `o` with drive C: in the folder.
+  pc::MachineOptions options(pc::MachineOptions o = {}) const {
     o.c_root = folder_.path;
     return o;
   }

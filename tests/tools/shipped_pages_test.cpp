@@ -12,12 +12,15 @@
 #include "config/config_record.h"
 #include "help/context_help.h"
 #include "help/help_files.h"
+#include "help/help_state.h"
 #include "help/help_test_support.h"
 #include "help/key_wait.h"
 #include "help/manual.h"
 #include "help_page.h"
 #include "output_file.h"
 #include "pc/keys.h"
+#include "screen/toolkit_state.h"
+#include "support/scratch_pc.h"
 
 namespace {
 
@@ -76,19 +79,16 @@ void expect_pages(const KeyScript& script, size_t first_wait, const std::vector<
 
 // The program as installed: an empty drive C: and the built files found in
 // the data folder, as the program finds them beside its binary.
-struct InstalledPc {
-  InstalledPc() {
-    set_default_config();
+struct InstalledPc : ScratchPc {
+  InstalledPc() : ScratchPc(installed()) {
     load_help_index();
     load_manual_index();
   }
-  static pc::MachineOptions options(const ScratchDrive& drive) {
-    pc::MachineOptions o = drive.options();
+  static pc::MachineOptions installed() {
+    pc::MachineOptions o;
     o.append_dir = VANTREL_DATA_DIR;
     return o;
   }
-  ScratchDrive drive;
-  FreshPc pc{options(drive)};
 };
 
 // At most HELP_LOCATIONS_MAX locations at a time, as a viewer takes them.

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "help/context_help.h"
+#include "screen/help_context.h"
 #include "screen/screen_state.h"
 
 struct ScreenFrame {

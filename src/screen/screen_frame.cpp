@@ -1,4 +1,4 @@
-#include "help/screen_frame.h"
+#include "screen/screen_frame.h"
 
 void screen_frame_enter(ScreenFrame& frame, std::initializer_list<int16_t> help_locations) {
   cursor_state_save(frame.cursor);

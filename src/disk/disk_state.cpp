@@ -1,0 +1,3 @@
+#include "disk/disk_state.h"
+
+DiskState disk_state;

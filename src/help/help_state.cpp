@@ -1,0 +1,3 @@
+#include "help/help_state.h"
+
+HelpState help_state;

@@ -1,0 +1,3 @@
+#include "screen/toolkit_state.h"
+
+ToolkitState toolkit_state;
