@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source_format = int16_t(data[0] % FORMAT_COUNT);
   load_track_image(disk_format_table[source_format], data + 1, size - 1);
   source_loaded = 1;
-  for (int16_t show : {0, 1}) {
+  for (const int16_t show : {int16_t{0}, int16_t{1}}) {
     abbreviated_directory = {};
     scan_directory(show);
     check_abbreviated_directory();
