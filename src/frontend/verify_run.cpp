@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "media/disk_spec.h"
+#include "media/drive_argument.h"
 #include "media/medium.h"
 #include "media/sha256.h"
 
@@ -23,8 +23,8 @@ struct ReadOutcome {
 // The medium that `spec_text` names, as a drive would take it; null and
 // the reason when there is none to read.
 std::unique_ptr<media::DiskMedium> open(const std::string& spec_text, std::string& reason) {
-  media::DiskSpec spec;
-  if (!media::parse_disk_spec(spec_text, spec, reason)) return nullptr;
+  media::DriveArgument spec;
+  if (!media::parse_drive_argument(spec_text, spec, reason)) return nullptr;
   if (spec.numbered) {
     reason = "a numbered name names no one file";
     return nullptr;

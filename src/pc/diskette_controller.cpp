@@ -145,12 +145,12 @@ uint8_t DisketteSystem::format(uint8_t drive, uint8_t head, uint8_t cylinder, ui
 }
 
 bool DisketteSystem::insert(uint8_t drive, const std::string& spec, std::string& error) {
-  media::DiskSpec parsed;
+  media::DriveArgument parsed;
   if (drive >= DRIVES) {
     error = "there is no drive " + std::string(1, char('A' + drive));
     return false;
   }
-  if (!media::parse_disk_spec(spec, parsed, error)) return false;
+  if (!media::parse_drive_argument(spec, parsed, error)) return false;
   const DisketteDrive& other = drives_[other_drive(drive)];
   if (!parsed.numbered && other.path() && same_file(*other.path(), parsed.path)) {
     error = parsed.path + " is in drive " + char('A' + other_drive(drive)) + ": already";

@@ -38,7 +38,7 @@ bool DisketteDrive::claim_blank(int from, std::string& error) {
   return refuse(error, autoloader_->with(from) + " and every number after it are taken");
 }
 
-bool DisketteDrive::insert(const media::DiskSpec& spec, std::string& error) {
+bool DisketteDrive::insert(const media::DriveArgument& spec, std::string& error) {
   DisketteDrive loaded;
   loaded.faults_ = faults_;
   if (spec.numbered) {

@@ -2,7 +2,7 @@
 // file, or a real drive of the host; or an autoloader that feeds numbered
 // blanks.
 //
-// What the person gives a drive is described in media/disk_spec.h; a
+// What the person gives a drive is described in media/drive_argument.h; a
 // numbered name makes the drive an autoloader. It claims the first number
 // from 1 whose file does not exist by creating that file, empty (or whose
 // file is a claim that a killed run left: empty, and unlocked); once a copy
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "media/disk_medium.h"
-#include "media/disk_spec.h"
+#include "media/drive_argument.h"
 #include "pc/disk_fault.h"
 
 namespace pc {
@@ -48,7 +48,7 @@ class DisketteDrive {
  public:
   // Takes out what the drive held and puts in what `spec` names; when that
   // is refused, returns false with the reason and keeps what it held.
-  bool insert(const media::DiskSpec& spec, std::string& error);
+  bool insert(const media::DriveArgument& spec, std::string& error);
   void eject();
   // The motor has stopped: a copy left unfinished is over, and the drive
   // holds what its file holds.

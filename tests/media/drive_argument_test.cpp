@@ -1,10 +1,10 @@
-#include "media/disk_spec.h"
+#include "media/drive_argument.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(DiskSpec, NamesPatternsAndReadOnlyAreToldApart) {
+TEST(DriveArgument, NamesPatternsAndReadOnlyAreToldApart) {
   struct Case {
     const char* text;
     const char* path;       // when a plain file
@@ -20,9 +20,9 @@ TEST(DiskSpec, NamesPatternsAndReadOnlyAreToldApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    media::DiskSpec spec;
+    media::DriveArgument spec;
     std::string error;
-    ASSERT_TRUE(media::parse_disk_spec(c.text, spec, error)) << error;
+    ASSERT_TRUE(media::parse_drive_argument(c.text, spec, error)) << error;
     EXPECT_EQ(spec.read_only, c.read_only);
     if (c.path) {
       EXPECT_FALSE(spec.numbered);
@@ -34,9 +34,9 @@ TEST(DiskSpec, NamesPatternsAndReadOnlyAreToldApart) {
   }
   for (const char* bad : {"", ":ro", "copy-%s.img", "50%.img", "%d-%d.img", "copy-%02d.img:ro"}) {
     SCOPED_TRACE(bad);
-    media::DiskSpec spec;
+    media::DriveArgument spec;
     std::string error;
-    EXPECT_FALSE(media::parse_disk_spec(bad, spec, error));
+    EXPECT_FALSE(media::parse_drive_argument(bad, spec, error));
     EXPECT_FALSE(error.empty());
   }
 }

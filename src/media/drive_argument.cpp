@@ -1,4 +1,4 @@
-#include "media/disk_spec.h"
+#include "media/drive_argument.h"
 
 #include <cctype>
 #include <cstring>
@@ -26,8 +26,8 @@ std::string NumberedName::with(int number) const {
   return prefix + digits + suffix;
 }
 
-bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error) {
-  DiskSpec parsed;
+bool parse_drive_argument(const std::string& text, DriveArgument& spec, std::string& error) {
+  DriveArgument parsed;
   std::string body = text;
   if (body.ends_with(READ_ONLY_SUFFIX)) {
     parsed.read_only = true;

@@ -23,13 +23,13 @@ struct NumberedName {
   std::string with(int number) const;
 };
 
-struct DiskSpec {
+struct DriveArgument {
   std::string path;                      // when not an autoloader
   std::optional<NumberedName> numbered;  // an autoloader's pattern
   std::string type;                      // libdsk's image type, or empty
   bool read_only = false;
 };
 // false and the reason when `text` is not of one of the forms above.
-bool parse_disk_spec(const std::string& text, DiskSpec& spec, std::string& error);
+bool parse_drive_argument(const std::string& text, DriveArgument& spec, std::string& error);
 
 }  // namespace media
