@@ -85,6 +85,16 @@ std::wstring laid_out(const std::wstring& a, const std::wstring& b, const std::w
   return line.append(hint);
 }
 
+// What a line tells, from the richest to the barest.
+struct Choice {
+  bool raw_named, notes, f12_hint, speed;
+};
+constexpr Choice CHOICES[] = {{true, true, true, true},
+                              {false, true, true, true},
+                              {false, true, false, true},
+                              {false, true, false, false},
+                              {false, false, false, false}};
+
 }  // namespace
 
 std::wstring widen(const std::string& text) {
@@ -145,14 +155,6 @@ std::vector<std::wstring> wrap_words(const std::wstring& text, size_t width) {
 
 std::wstring status_line(const DriveDescriptions& drives, const StatusHint& hint, size_t width) {
   // From the richest line to the barest whose names are whole.
-  struct Choice {
-    bool raw_named, notes, f12_hint, speed;
-  };
-  constexpr Choice CHOICES[] = {{true, true, true, true},
-                                {false, true, true, true},
-                                {false, true, false, true},
-                                {false, true, false, false},
-                                {false, false, false, false}};
   for (const Choice& c : CHOICES) {
     const std::wstring a = drive_text(c.raw_named ? drives.named_a : drives.plain_a, c.notes);
     const std::wstring b = drive_text(c.raw_named ? drives.named_b : drives.plain_b, c.notes);
@@ -190,14 +192,6 @@ std::wstring status_line_with_notice(const std::string& notice, uint8_t drive,
     return line + h;
   };
   // From the richest line to the barest whose notice and name are whole.
-  struct Choice {
-    bool raw_named, notes, f12_hint, speed;
-  };
-  constexpr Choice CHOICES[] = {{true, true, true, true},
-                                {false, true, true, true},
-                                {false, true, false, true},
-                                {false, true, false, false},
-                                {false, false, false, false}};
   for (const Choice& c : CHOICES) {
     if (c.raw_named && !raw_named) continue;
     const std::wstring d = drive_text(c.raw_named ? named : plain, c.notes);
