@@ -332,9 +332,8 @@ TEST_F(Copier, ACopyStoppedHalfWayLeavesNoFileAndTheOldImageAsItWas) {
   }
   EXPECT_EQ(read_file(dir.file("old.img")), old_image);
   EXPECT_TRUE(fs::is_empty(dir.file("copies")));
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) ++entries;
-  EXPECT_EQ(entries, 2u) << "old.img and copies/, nothing half written";
+  EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"copies", "old.img"}))
+      << "nothing half written";
 }
 
 // A copy that fails half way leaves the drive holding what its file holds:

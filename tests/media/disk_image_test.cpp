@@ -69,13 +69,7 @@ class Images : public ::testing::Test {
     return copy_tracks(drive, bytes, geometry, true, from_cylinder);
   }
   // The files of the folder, hidden ones too.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> files() const { return names_in(dir.path); }
 
   TempDir dir;
   uint8_t last_status = 0;

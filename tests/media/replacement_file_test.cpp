@@ -25,14 +25,6 @@ namespace {
 const std::vector<uint8_t> BYTES = {'d', 'a', 't', 'a'};
 constexpr size_t NAME_LIMIT = 255;  // bytes in a name, on the file systems tests run on
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A file opened and locked the way a running Vantrel holds its claims and
 // temporaries, for as long as this lives.
 class HeldLock {

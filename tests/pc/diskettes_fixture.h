@@ -67,11 +67,7 @@ class Diskettes : public ::testing::Test {
   }
   // The files of the folder, hidden ones too.
   std::vector<std::string> files(const std::string& folder = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path / folder))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return names_in(dir.path / folder);
   }
 
   pc::DisketteSystem disks;

@@ -20,14 +20,6 @@ namespace {
 
 const std::vector<uint8_t> OLD_BYTES = {'o', 'l', 'd', 0, 0xFF};
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Writes `size` bytes of 'n' through `file` and closes it; the result of fclose.
 int write_and_close(std::FILE* file, size_t size) {
   for (size_t i = 0; i < size; ++i) std::fputc('n', file);

@@ -1,7 +1,8 @@
-// A fresh folder for a test's files, removed with everything in it; and
-// whole files read and written as bytes.
+// A fresh folder for a test's files, removed with everything in it; whole
+// files read and written as bytes; the names in a folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,4 +39,13 @@ inline std::vector<uint8_t> read_file(const std::string& name) {
 inline void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The names in `folder`, hidden ones too, in order.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
