@@ -38,17 +38,6 @@ copy_to_b() {
   wait_for "B Copy B:"
 }
 
-# insert DRIVE IMAGE: F12 puts IMAGE into drive a or b.
-insert() {
-  send F12
-  wait_for "Change the diskette in drive A or B?"
-  send "$1"
-  wait_for "${1^^}: image file"
-  send -l "$2"
-  send Enter
-  wait_gone "image file"
-}
-
 # keep_screen FILE KEY TITLE: KEY opens the window TITLE; its screen, but
 # for the status line, goes to FILE, and a key closes it again.
 keep_screen() {

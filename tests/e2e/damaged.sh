@@ -68,13 +68,7 @@ past_title
 # offer DRIVE FILE: F12 offers FILE to DRIVE; ends with the prompt closed,
 # the file refused (its reason seen, then cancelled) or taken.
 offer() {
-  send F12
-  wait_for "Change the diskette in drive A or B?"
-  send "$1"
-  wait_for "${1^^}: image file"
-  send -l "$2"
-  send Enter
-  wait_gone "image file" 20
+  insert "$1" "$2" 20
   if shows "$2"; then
     REFUSED=$(status_rows)
     send x  # any key: the prompt is back, the name in it

@@ -118,6 +118,18 @@ quit_program() {
   expect_exit 0
 }
 
+# insert DRIVE FILE [SECONDS]: F12 offers FILE to drive a or b; ends when
+# the prompt has gone, the file taken or its refusal shown.
+insert() {
+  send F12
+  wait_for "Change the diskette in drive A or B?"
+  send "$1"
+  wait_for "${1^^}: image file"
+  send -l "$2"
+  send Enter
+  wait_gone "image file" "${3:-10}"
+}
+
 # From the menu bar, "Load A:" fails with "Read Error"; the box is closed
 # and the Copy pull-down is back.
 load_a_fails() {
