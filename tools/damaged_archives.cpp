@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     argv += 2;
     argc -= 2;
   }
-  if (argc != 2 || cylinders < 1 || cylinders > 40) {
+  if (argc != 2 || argv[1][0] == '-' || cylinders < 1 || cylinders > 40) {
     std::fprintf(stderr, "usage: damaged_archives [--cylinders 1-40] OUTPUT-FOLDER\n");
     return 2;
   }
