@@ -156,6 +156,10 @@ bool print_drive_speeds(const fs::path& source, const fs::path& folder) {
 
 int main(int argc, char** argv) {
   const fs::path source = argc > 1 ? argv[1] : VANTREL_SAMPLE_360K;
+  if (argc > 2 || !fs::is_regular_file(source)) {
+    std::fprintf(stderr, "usage: bench_copy_speed [RAW-360K-IMAGE]\n");
+    return 2;
+  }
   const fs::path folder = fs::temp_directory_path() / ("vantrel-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
   if (!print_drive_speeds(source, folder)) {
