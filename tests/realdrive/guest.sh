@@ -99,7 +99,8 @@ mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 mkdir -p /dev/pts
 mount -t devpts devpts /dev/pts
-mount -t tmpfs tmp /tmp
+# /tmp stays the initramfs's own, writable already: the programs are there
+# at their host paths when the build tree is under /tmp.
 # The diskette driver's options, for the diskettes of this run.
 FLOPPY_OPTIONS=$(cat /floppy-options)
 export FLOPPY_OPTIONS
