@@ -1,5 +1,7 @@
 #include "media/libdsk_server.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,9 +9,12 @@
 #include <vector>
 
 #include "media/confinement.h"
+#include "media/file_descriptor.h"
+#include "media/file_io.h"
 #include "media/geometry.h"
 #include "media/libdsk_handle.h"
 #include "media/libdsk_status.h"
+#include "media/teledisk_check.h"
 #include "media/worker_message.h"
 #include "media/worker_protocol.h"
 
@@ -68,6 +73,14 @@ class Server {
     const std::string type = in.text();
     errno = 0;  // so that a system error of libdsk's own shows as one
     const dsk_err_t error = disk_.open(name_, type.empty() ? nullptr : type.c_str(), create);
+    if (error == DSK_ERR_OK && !create && std::string(dsk_drvname(disk_.get())) == "tele") {
+      const std::string overrun = teledisk_overrun(whole_file());
+      if (!overrun.empty()) {
+        disk_.close();
+        out.u8(bios_status_of_libdsk(DSK_ERR_BADFMT)).text(overrun).text("");
+        return;
+      }
+    }
     status(out, error);
     out.text(error == DSK_ERR_OK ? dsk_drvname(disk_.get()) : "");
     // What libdsk makes of the boot sector gives the sectors of drivers
@@ -79,6 +92,18 @@ class Server {
         reported.dg_sectors <= 0xFF && reported.dg_heads > 0 && reported.dg_heads <= MEDIUM_HEADS &&
         reported.dg_secsize > 0 && reported.dg_secsize <= LARGEST_SECTOR)
       geometry_ = reported;
+  }
+
+  // The image's bytes; none when it cannot be read or is larger than any
+  // diskette's archive.
+  std::vector<uint8_t> whole_file() const {
+    const FileDescriptor fd(::open(name_.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat about {};
+    if (!fd.open() || fstat(fd.get(), &about) != 0 || about.st_size <= 0 ||
+        uint64_t(about.st_size) > MAX_MESSAGE_BYTES)
+      return {};
+    std::vector<uint8_t> bytes(size_t(about.st_size));
+    return read_all(fd.get(), bytes.data(), bytes.size(), 0) ? bytes : std::vector<uint8_t>{};
   }
 
   // Every sector of the track that libdsk has data for.

@@ -4,7 +4,8 @@
 # A: or B:, is refused on one line naming it with exit status 2, or taken;
 # given through F12, it is refused on the status line or taken, and the
 # program goes on; one that is taken loads or fails with "Read Error". The
-# unspoilt images of the set are taken and load.
+# unspoilt images of the set are taken and load; no damaged one gives a
+# copy.
 # Terminals, /dev/null and /dev/zero are refused at once with the true
 # reason, at start-up and through F12; no autoloader claim is left behind.
 source "$(dirname "$0")/lib.sh"
@@ -48,6 +49,15 @@ done
 echo "taken at start-up: ${taken[*]:-none}"
 for file in damaged/good-*; do
   [[ " ${taken[*]} " == *" $file "* ]] || fail "the unspoilt $file was refused at start-up"
+done
+
+# No damaged archive is the source of a copy: a batch run of one copy from
+# each is refused or fails its load, and leaves no file.
+for file in "${archives[@]}"; do
+  [[ $file == damaged/good-* ]] && continue
+  run_without_terminal --batch 1 -a "$file" -b 'copies/c-%02d.img'
+  [ $STATUS -eq 1 ] || [ $STATUS -eq 2 ] || fail "a copy from $file: exit status $STATUS: $OUTPUT"
+  [ -z "$(ls -A copies)" ] || fail "a copy from $file left $(ls copies)"
 done
 
 # 2. Devices that are no diskette drives, at start-up: refused at once.
