@@ -68,7 +68,7 @@ $1 == "fdc_ioport_write" {
     next
   }
   op = value % 32
-  if (!(op in params) || value == 142) {  # 8Eh: drive specification, which is switched off
+  if (!(op in params) || value == 142) {  # 8Eh: the 82078's drive set-up, switched off
     printf "fdc_commands.awk: byte %02Xh starts no command\n", value > "/dev/stderr"
     failed = 1
     exit 1

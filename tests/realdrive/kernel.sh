@@ -11,7 +11,7 @@
 #                    asked, since QEMU serves the images of nine-sector
 #                    formats (180K, 360K) only at 300 kbps in its 5¼-inch
 #                    drives (and those of eight-sector ones at 250);
-#   no_drive_spec    never sends the 82078's DRIVE SPECIFICATION command,
+#   no_drive_spec    never sends the 82078's drive set-up command (8Eh),
 #                    whose parameter bytes QEMU counts wrongly, so that the
 #                    controller would hang.
 # Nothing of the kernel is kept in the repository: the packages are fetched
@@ -78,7 +78,7 @@ edit '(\nstatic void fdc_specify\(int fdc, int drive\)\n)' \
      'the parameters'
 edit '\tif \(fdc_state\[fdc\]\.version >= FDC_82078\) \{\n(\t\t\t\/\* chose the default rate table)' \
      '\tif (!no_drive_spec && fdc_state[fdc].version >= FDC_82078) {\n$1' \
-     'DRIVE SPECIFICATION'
+     'the 82078 drive set-up'
 edit '(static int fdc_dtr\(void\)\n\{\n(?:.*\n)*?\t\/\* If data rate not already set to desired value, set it\. \*\/\n)\tif \(\(raw_cmd->rate & 3\) == (fdc_state\[current_fdc\]\.dtr\)\n(?:.*\n)*?\t\/\* Set dtr \*\/\n)\tfdc_outb\(raw_cmd->rate & 3, (current_fdc, FD_DCR\);\n(?:.*\n)*?)\tfdc_state\[current_fdc\]\.dtr = raw_cmd->rate & 3;' \
      '$1\tif (dcr_rate() == $2\tfdc_outb(dcr_rate(), $3\tfdc_state[current_fdc].dtr = dcr_rate();' \
      'the data rate'
